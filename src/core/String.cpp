@@ -1,0 +1,349 @@
+// String.cpp: String and WideString; each change allocates exactly the new length + 1 units.
+#include "core/String.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename T>
+int32_t TextLength(const T* text)
+{
+    int32_t n = 0;
+    if (text) {
+        while (text[n] != 0) {
+            n++;
+        }
+    }
+    return n;
+}
+
+template <typename T>
+T* NewBuffer(const T* text, int32_t n)
+{
+    T* buffer = new T[n + 1];
+    if (n > 0) {
+        memcpy(buffer, text, sizeof(T) * n);
+    }
+    buffer[n] = 0;
+    return buffer;
+}
+
+// Digits least significant first, then the sign, then reversed in place, as the text rule says.
+template <typename T>
+int32_t FormatNumber(T* out, uint32_t magnitude, bool negative, int base)
+{
+    int32_t n = 0;
+    do {
+        uint32_t d = magnitude % static_cast<uint32_t>(base);
+        out[n++] = static_cast<T>(d < 10 ? '0' + d : 'a' + (d - 10));
+        magnitude /= static_cast<uint32_t>(base);
+    } while (magnitude != 0);
+    if (negative) {
+        out[n++] = '-';
+    }
+    for (int32_t i = 0; i < n / 2; i++) {
+        T t = out[i];
+        out[i] = out[n - 1 - i];
+        out[n - 1 - i] = t;
+    }
+    return n;
+}
+
+// The magnitude of the most negative value is taken in unsigned arithmetic: "-2147483648".
+uint32_t Magnitude(int32_t value)
+{
+    return value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+// ---- String ----
+
+String::String() : data(NewBuffer<char>(nullptr, 0)), length(0) {}
+
+String::String(char c) : data(NewBuffer(&c, 1)), length(1) {}
+
+String::String(const char* text) : data(nullptr), length(TextLength(text))
+{
+    data = NewBuffer(text, length);
+}
+
+String::String(const String& other) : data(NewBuffer(other.data, other.length)), length(other.length) {}
+
+String::String(int32_t value, int base) : String() { SetInt(value, base); }
+
+String::String(uint32_t value, int base) : String() { SetUnsigned(value, base); }
+
+String::String(const WideString& wide) : data(new char[wide.Length() + 1]), length(wide.Length())
+{
+    for (int32_t i = 0; i < length; i++) {
+        data[i] = static_cast<char>(wide.At(i) & 0xFF);
+    }
+    data[length] = 0;
+}
+
+String::~String() { delete[] data; }
+
+String& String::operator=(const String& other)
+{
+    Assign(other);
+    return *this;
+}
+
+String& String::operator=(const char* text)
+{
+    Assign(text);
+    return *this;
+}
+
+void String::Replace(char* buffer, int32_t newLength)
+{
+    delete[] data;
+    data = buffer;
+    length = newLength;
+}
+
+void String::Splice(const char* added, int32_t addedLength)
+{
+    char* buffer = new char[length + addedLength + 1];
+    memcpy(buffer, data, length);
+    memcpy(buffer + length, added, addedLength);
+    buffer[length + addedLength] = 0;
+    Replace(buffer, length + addedLength);
+}
+
+void String::Clear() { Replace(NewBuffer<char>(nullptr, 0), 0); }
+
+void String::Assign(const char* text)
+{
+    int32_t n = TextLength(text);
+    Replace(NewBuffer(text, n), n);
+}
+
+void String::Assign(const String& other)
+{
+    if (&other != this) {
+        Replace(NewBuffer(other.data, other.length), other.length);
+    }
+}
+
+void String::Append(char c) { Splice(&c, 1); }
+
+void String::Append(const char* text)
+{
+    int32_t n = TextLength(text);
+    if (n > 0) {
+        Splice(text, n);
+    }
+}
+
+void String::Append(const String& other)
+{
+    if (other.length > 0) {
+        String copy(other);  // appending a string to itself reads the old buffer
+        Splice(copy.data, copy.length);
+    }
+}
+
+void String::MakeUpper()
+{
+    for (int32_t i = 0; i < length; i++) {
+        if (data[i] >= 'a' && data[i] <= 'z') {
+            data[i] = static_cast<char>(data[i] - 32);
+        }
+    }
+}
+
+String String::ToUpper() const
+{
+    String copy(*this);
+    copy.MakeUpper();
+    return copy;
+}
+
+void String::SetInt(int32_t value, int base)
+{
+    if (base < 2 || base > 36) {
+        Clear();
+        return;
+    }
+    char digits[40];
+    int32_t n = FormatNumber(digits, Magnitude(value), value < 0, base);
+    Replace(NewBuffer(digits, n), n);
+}
+
+void String::SetUnsigned(uint32_t value, int base)
+{
+    if (base < 2 || base > 36) {
+        Clear();
+        return;
+    }
+    char digits[40];
+    int32_t n = FormatNumber(digits, value, false, base);
+    Replace(NewBuffer(digits, n), n);
+}
+
+String operator+(const String& a, char c)
+{
+    String r(a);
+    r.Append(c);
+    return r;
+}
+
+String operator+(const String& a, const char* text)
+{
+    String r(a);
+    r.Append(text);
+    return r;
+}
+
+String operator+(const char* text, const String& a)
+{
+    String r(text);
+    r.Append(a);
+    return r;
+}
+
+String operator+(const String& a, const String& b)
+{
+    String r(a);
+    r.Append(b);
+    return r;
+}
+
+bool operator==(const String& a, const String& b)
+{
+    return a.Length() == b.Length() && memcmp(a.CStr(), b.CStr(), a.Length()) == 0;
+}
+
+bool operator==(const String& a, const char* text)
+{
+    int32_t n = TextLength(text);
+    return n == a.Length() && (n == 0 || memcmp(a.CStr(), text, n) == 0);
+}
+
+bool operator!=(const String& a, const String& b) { return !(a == b); }
+
+bool operator!=(const String& a, const char* text) { return !(a == text); }
+
+bool operator<(const String& a, const String& b)
+{
+    int32_t n = a.Length() < b.Length() ? a.Length() : b.Length();
+    for (int32_t i = 0; i < n; i++) {
+        signed char x = static_cast<signed char>(a.At(i));
+        signed char y = static_cast<signed char>(b.At(i));
+        if (x != y) {
+            return x < y;
+        }
+    }
+    return a.Length() < b.Length();
+}
+
+// ---- WideString ----
+
+WideString::WideString() : data(NewBuffer<uint16_t>(nullptr, 0)), length(0) {}
+
+WideString::WideString(const String& narrow) : data(new uint16_t[narrow.Length() + 1]), length(narrow.Length())
+{
+    // Bytes 0x80..0xFF widen as unsigned values, so narrowing gives every byte back.
+    for (int32_t i = 0; i < length; i++) {
+        data[i] = static_cast<unsigned char>(narrow.At(i));
+    }
+    data[length] = 0;
+}
+
+WideString::WideString(const uint16_t* text) : data(nullptr), length(TextLength(text))
+{
+    data = NewBuffer(text, length);
+}
+
+WideString::WideString(const WideString& other)
+    : data(NewBuffer(other.data, other.length)), length(other.length) {}
+
+WideString::WideString(int32_t value, int base) : WideString()
+{
+    SetNumber(Magnitude(value), value < 0, base);
+}
+
+WideString::WideString(uint32_t value, int base) : WideString() { SetNumber(value, false, base); }
+
+WideString::~WideString() { delete[] data; }
+
+WideString& WideString::operator=(const WideString& other)
+{
+    Assign(other);
+    return *this;
+}
+
+void WideString::SetNumber(uint32_t magnitude, bool negative, int base)
+{
+    if (base < 2 || base > 36) {
+        Clear();
+        return;
+    }
+    uint16_t digits[40];
+    int32_t n = FormatNumber(digits, magnitude, negative, base);
+    Replace(NewBuffer(digits, n), n);
+}
+
+void WideString::Replace(uint16_t* buffer, int32_t newLength)
+{
+    delete[] data;
+    data = buffer;
+    length = newLength;
+}
+
+void WideString::Splice(const uint16_t* added, int32_t addedLength)
+{
+    uint16_t* buffer = new uint16_t[length + addedLength + 1];
+    memcpy(buffer, data, sizeof(uint16_t) * length);
+    memcpy(buffer + length, added, sizeof(uint16_t) * addedLength);
+    buffer[length + addedLength] = 0;
+    Replace(buffer, length + addedLength);
+}
+
+void WideString::Clear() { Replace(NewBuffer<uint16_t>(nullptr, 0), 0); }
+
+void WideString::Assign(const WideString& other)
+{
+    if (&other != this) {
+        Replace(NewBuffer(other.data, other.length), other.length);
+    }
+}
+
+void WideString::Assign(const char* text)
+{
+    WideString wide{String(text)};
+    Assign(wide);
+}
+
+void WideString::Append(uint16_t unit) { Splice(&unit, 1); }
+
+void WideString::Append(const WideString& other)
+{
+    if (other.length > 0) {
+        WideString copy(other);
+        Splice(copy.data, copy.length);
+    }
+}
+
+WideString operator+(const WideString& a, char c)
+{
+    WideString r(a);
+    r.Append(static_cast<unsigned char>(c));
+    return r;
+}
+
+WideString operator+(const WideString& a, const uint16_t* text)
+{
+    WideString r(a);
+    r.Append(WideString(text));
+    return r;
+}
+
+WideString operator+(const WideString& a, const WideString& b)
+{
+    WideString r(a);
+    r.Append(b);
+    return r;
+}

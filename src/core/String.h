@@ -1,0 +1,97 @@
+// String.h: the game's own heap texts, 8-bit String and 16-bit WideString, with no spare capacity.
+#pragma once
+
+#include <cstdint>
+
+class WideString;
+
+// 8-bit text; every change builds a buffer of exactly length + 1 bytes. Never shares a buffer.
+class String {
+public:
+    String();                                  // empty
+    explicit String(char c);                   // one character (0 allowed)
+    String(const char* text);                  // copy up to the 0; null gives empty
+    String(const String& other);               // independent copy
+    String(int32_t value, int base);           // signed integer in base 2..36, else empty
+    String(uint32_t value, int base);          // unsigned integer in base 2..36, else empty
+    explicit String(const WideString& wide);   // narrowing: low 8 bits of each unit
+    ~String();
+
+    String& operator=(const String& other);    // Assign
+    String& operator=(const char* text);       // Assign
+
+    int32_t Length() const { return length; }
+    bool IsEmpty() const { return length == 0; }
+    const char* CStr() const { return data; }  // valid until the next change
+    char At(int32_t index) const { return data[index]; }  // caller keeps index in range
+
+    void Clear();
+    void Assign(const char* text);             // null clears
+    void Assign(const String& other);          // self-assignment leaves it unchanged
+    void Append(char c);
+    void Append(const char* text);             // null or empty: unchanged
+    void Append(const String& other);
+    void MakeUpper();                          // 'a'..'z' only
+    String ToUpper() const;
+
+    // Writes an integer into this string (the integer constructors use these).
+    void SetInt(int32_t value, int base);
+    void SetUnsigned(uint32_t value, int base);
+
+    // Raw access for readers that fill a string of known length (files, name entry).
+    char* Data() { return data; }
+
+private:
+    void Replace(char* buffer, int32_t newLength);
+    void Splice(const char* added, int32_t addedLength);
+
+    char* data;
+    int32_t length;
+};
+
+String operator+(const String& a, char c);
+String operator+(const String& a, const char* text);   // text must not be null
+String operator+(const char* text, const String& a);   // text must not be null
+String operator+(const String& a, const String& b);
+bool operator==(const String& a, const String& b);
+bool operator==(const String& a, const char* text);
+bool operator!=(const String& a, const String& b);
+bool operator!=(const String& a, const char* text);
+bool operator<(const String& a, const String& b);       // signed bytes, shorter prefix first
+
+// 16-bit text, used only where the platform takes or gives 16-bit text.
+class WideString {
+public:
+    WideString();
+    explicit WideString(const String& narrow);   // widening: each byte becomes one unit
+    WideString(const uint16_t* text);            // copy up to the 0 unit; null gives empty
+    WideString(const WideString& other);
+    WideString(int32_t value, int base);
+    WideString(uint32_t value, int base);
+    ~WideString();
+
+    WideString& operator=(const WideString& other);
+
+    int32_t Length() const { return length; }
+    bool IsEmpty() const { return length == 0; }
+    const uint16_t* CStr() const { return data; }
+    uint16_t At(int32_t index) const { return data[index]; }
+
+    void Clear();
+    void Assign(const WideString& other);
+    void Assign(const char* text);               // widened; null clears
+    void Append(uint16_t unit);
+    void Append(const WideString& other);
+
+private:
+    void Replace(uint16_t* buffer, int32_t newLength);
+    void Splice(const uint16_t* added, int32_t addedLength);
+    void SetNumber(uint32_t magnitude, bool negative, int base);
+
+    uint16_t* data;
+    int32_t length;
+};
+
+WideString operator+(const WideString& a, char c);
+WideString operator+(const WideString& a, const uint16_t* text);  // null or empty adds nothing
+WideString operator+(const WideString& a, const WideString& b);

@@ -1,0 +1,68 @@
+// Platform.h: the system services the game calls: files, program path, time, random numbers, threads.
+//
+// Only platform/ includes system headers. Game paths use the backslash as separator and ignore case
+// ("DATA\FONT.BMP" and "Data\std.gan" reach the same folder); the file calls here map them onto the
+// real file system, matching each component case-insensitively. The display (Display.h), key input
+// and window events (Window.h) and wave output (WaveOut.h) live in headers beside this one; each of
+// those is carried by a backend (platform/sdl/, platform/headless/) installed at start-up.
+#pragma once
+
+#include <cstdint>
+
+// ---- Files ----
+
+struct PlatFile;  // an open file; opaque
+
+enum PlatSeekOrigin { PLAT_SEEK_SET = 0, PLAT_SEEK_CUR = 1, PLAT_SEEK_END = 2 };
+
+PlatFile* PlatOpenRead(const char* path);             // binary read; null when it cannot be opened
+PlatFile* PlatCreateWrite(const char* path);          // binary write, emptying an existing file; or null
+PlatFile* PlatOpenAppendText(const uint16_t* path);   // "a+t" by a 16-bit path; or null
+int32_t PlatRead(PlatFile* file, void* buffer, int32_t count);         // bytes read, fewer at the end
+int32_t PlatWrite(PlatFile* file, const void* buffer, int32_t count);  // bytes written
+bool PlatSeek(PlatFile* file, int32_t offset, PlatSeekOrigin origin);
+int32_t PlatTell(PlatFile* file);
+bool PlatFlush(PlatFile* file);                       // pushes written bytes to the disk (fsync)
+bool PlatClose(PlatFile* file);                       // whether the close succeeded
+bool PlatDeleteFile(const uint16_t* path);
+bool PlatRenameFile(const char* from, const char* to);  // replaces `to` in one step (same folder)
+bool PlatFileExists(const char* path);
+
+// The real file-system path a game path maps to (for tools, tests and messages); returns its length.
+int32_t PlatResolvePath(const char* path, char* out, int32_t capacity);
+
+// ---- Program path ----
+
+// The full path of the program's executable in game form (backslashes), 0-terminated; returns the
+// length written, at most capacity - 1 units.
+int32_t PlatGetModuleFileName(uint16_t* buffer, int32_t capacity);
+// Makes another folder the program folder (the --data flag and tests); null goes back to the
+// executable's own folder.
+void PlatSetProgramFolder(const char* folder);
+
+// ---- Time ----
+
+uint32_t PlatGetTickCount();               // milliseconds, wrapping; only differences are used
+void PlatUseVirtualTicks(uint32_t start);  // from now on ticks move only by PlatAdvanceTicks
+void PlatAdvanceTicks(uint32_t ms);
+
+struct PlatDateTime {
+    int32_t year, month, day, hour, minute, second;  // month 1..12, hour 0..23
+};
+void PlatGetLocalTime(PlatDateTime* out);
+void PlatSetFixedLocalTime(const PlatDateTime* when);  // tests; null returns to the real clock
+
+// ---- Random numbers ----
+
+void PlatSeedRandom(uint32_t seed);
+int32_t PlatRandom();                      // non-negative
+void PlatFixRandomSeed(uint32_t seed);     // --seed: every later PlatSeedRandom uses this seed instead
+void PlatUnfixRandomSeed();
+
+// ---- Threads ----
+
+struct PlatThread;  // opaque
+PlatThread* PlatStartThread(void (*entry)(void*), void* argument);  // null on failure
+void PlatJoinThread(PlatThread* thread);     // waits for the thread to end and frees the handle
+void PlatDetachThread(PlatThread* thread);   // frees the handle; the thread runs on
+void PlatSleep(uint32_t ms);

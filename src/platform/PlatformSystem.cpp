@@ -1,0 +1,129 @@
+// PlatformSystem.cpp: tick counter (real or virtual), local time, the seeded generator and threads.
+#include "platform/Platform.h"
+
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> virtualTicks{false};
+std::atomic<uint32_t> virtualNow{0};
+
+std::mutex clockLock;
+bool fixedTimeSet = false;
+PlatDateTime fixedTime;
+
+// A 64-bit mixing generator: every bit of the output is well spread, so colour = value % n is fair.
+uint64_t randomState = 0x853c49e6748fea9bULL;
+bool seedFixed = false;
+uint32_t fixedSeed = 0;
+
+}  // namespace
+
+uint32_t PlatGetTickCount()
+{
+    if (virtualTicks.load()) {
+        return virtualNow.load();
+    }
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<uint32_t>(ms);
+}
+
+void PlatUseVirtualTicks(uint32_t start)
+{
+    virtualNow.store(start);
+    virtualTicks.store(true);
+}
+
+void PlatAdvanceTicks(uint32_t ms) { virtualNow.fetch_add(ms); }
+
+void PlatGetLocalTime(PlatDateTime* out)
+{
+    {
+        std::lock_guard<std::mutex> hold(clockLock);
+        if (fixedTimeSet) {
+            *out = fixedTime;
+            return;
+        }
+    }
+    time_t now = time(nullptr);
+    struct tm t;
+    localtime_r(&now, &t);
+    out->year = t.tm_year + 1900;
+    out->month = t.tm_mon + 1;
+    out->day = t.tm_mday;
+    out->hour = t.tm_hour;
+    out->minute = t.tm_min;
+    out->second = t.tm_sec;
+}
+
+void PlatSetFixedLocalTime(const PlatDateTime* when)
+{
+    std::lock_guard<std::mutex> hold(clockLock);
+    fixedTimeSet = when != nullptr;
+    if (when) {
+        fixedTime = *when;
+    }
+}
+
+void PlatSeedRandom(uint32_t seed)
+{
+    randomState = static_cast<uint64_t>(seedFixed ? fixedSeed : seed) * 0x9E3779B97F4A7C15ULL + 1;
+}
+
+int32_t PlatRandom()
+{
+    randomState += 0x9E3779B97F4A7C15ULL;
+    uint64_t z = randomState;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return static_cast<int32_t>(z >> 33);  // 31 bits: never negative
+}
+
+void PlatFixRandomSeed(uint32_t seed)
+{
+    seedFixed = true;
+    fixedSeed = seed;
+    PlatSeedRandom(seed);
+}
+
+void PlatUnfixRandomSeed() { seedFixed = false; }
+
+struct PlatThread {
+    std::thread thread;
+};
+
+PlatThread* PlatStartThread(void (*entry)(void*), void* argument)
+{
+    PlatThread* t = new PlatThread;
+    t->thread = std::thread(entry, argument);
+    return t;
+}
+
+void PlatJoinThread(PlatThread* thread)
+{
+    if (thread) {
+        if (thread->thread.joinable()) {
+            thread->thread.join();
+        }
+        delete thread;
+    }
+}
+
+void PlatDetachThread(PlatThread* thread)
+{
+    if (thread) {
+        if (thread->thread.joinable()) {
+            thread->thread.detach();
+        }
+        delete thread;
+    }
+}
+
+void PlatSleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -36,7 +36,7 @@ asan-test: deps
 tsan-test: deps
 	@cmake -S . -B build-tsan -DVM_TSAN=ON -DVM_BENCH=OFF >/dev/null
 	cmake --build build-tsan -j$(JOBS)
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L threads
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L sound
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan

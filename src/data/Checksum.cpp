@@ -1,0 +1,39 @@
+// Checksum.cpp: the keyed checksum's state loading and byte folding.
+#include "data/Checksum.h"
+
+#include "data/Scrambler.h"
+
+KeyedChecksum::KeyedChecksum() : h(0), l(0), e(0), f(0), key(0)
+{
+    Reset();
+}
+
+KeyedChecksum::~KeyedChecksum() {}
+
+void KeyedChecksum::SetKey(uint32_t newKey) { key = newKey; }
+
+uint32_t KeyedChecksum::GetKey() const { return key; }
+
+void KeyedChecksum::Reset()
+{
+    h = static_cast<uint8_t>(key);
+    l = static_cast<uint8_t>(key >> 8);
+    e = static_cast<int32_t>((key >> 16) & 7);
+    f = static_cast<int32_t>((key >> 24) & 7);
+}
+
+void KeyedChecksum::Update(const uint8_t* bytes, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t x = bytes[i];
+        h = RotateLeft8(static_cast<uint8_t>(RotateRight8(x, f) ^ h), e);
+        l = RotateRight8(static_cast<uint8_t>(RotateLeft8(x, e) + l), f);
+        e = (e - 1) & 7;
+        f = (f + 1) & 7;
+    }
+}
+
+uint16_t KeyedChecksum::Value() const
+{
+    return static_cast<uint16_t>(h * 256 + l);
+}

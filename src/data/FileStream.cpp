@@ -1,0 +1,111 @@
+// FileStream.cpp: plain file streams over the platform's file calls.
+#include "data/FileStream.h"
+
+#include "platform/Platform.h"
+
+FileInputStream::FileInputStream() : file(nullptr) {}
+
+FileInputStream::FileInputStream(const String& path) : file(nullptr)
+{
+    FileInputStream::Open(path);
+}
+
+FileInputStream::~FileInputStream()
+{
+    FileInputStream::Close();
+}
+
+bool FileInputStream::Open(const String& path)
+{
+    FileInputStream::Close();
+    file = PlatOpenRead(path.CStr());
+    return file != nullptr;
+}
+
+bool FileInputStream::Close()
+{
+    if (!file) {
+        return true;
+    }
+    bool ok = PlatClose(file);
+    file = nullptr;
+    return ok;
+}
+
+int32_t FileInputStream::Read(void* buffer, int32_t count)
+{
+    if (!file || count <= 0) {
+        return 0;
+    }
+    int32_t n = PlatRead(file, buffer, count);
+    return n > 0 ? n : 0;
+}
+
+bool FileInputStream::Seek(int32_t position)
+{
+    return file && position >= 0 && PlatSeek(file, position, PLAT_SEEK_SET);
+}
+
+int32_t FileInputStream::Tell() const
+{
+    return file ? PlatTell(file) : -1;
+}
+
+int32_t FileInputStream::Size()
+{
+    if (!file) {
+        return -1;
+    }
+    int32_t here = PlatTell(file);
+    if (here < 0 || !PlatSeek(file, 0, PLAT_SEEK_END)) {
+        return -1;
+    }
+    int32_t size = PlatTell(file);
+    if (!PlatSeek(file, here, PLAT_SEEK_SET)) {
+        return -1;
+    }
+    return size;
+}
+
+FileOutputStream::FileOutputStream() : file(nullptr) {}
+
+FileOutputStream::FileOutputStream(const String& path) : file(nullptr)
+{
+    FileOutputStream::Open(path);
+}
+
+FileOutputStream::~FileOutputStream()
+{
+    FileOutputStream::Close();
+}
+
+bool FileOutputStream::Open(const String& path)
+{
+    FileOutputStream::Close();
+    file = PlatCreateWrite(path.CStr());
+    return file != nullptr;
+}
+
+bool FileOutputStream::Close()
+{
+    if (!file) {
+        return true;
+    }
+    bool ok = PlatClose(file);
+    file = nullptr;
+    return ok;
+}
+
+int32_t FileOutputStream::Write(const void* data, int32_t count)
+{
+    if (!file || count <= 0) {
+        return 0;
+    }
+    int32_t n = PlatWrite(file, data, count);
+    return n > 0 ? n : 0;
+}
+
+bool FileOutputStream::Flush()
+{
+    return file && PlatFlush(file);
+}

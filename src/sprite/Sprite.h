@@ -1,0 +1,56 @@
+// Sprite.h: a named set of named animations, found by upper-cased name through a sorted index.
+#pragma once
+
+#include <cstdint>
+
+#include "core/String.h"
+#include "sprite/SpriteList.h"
+
+class SpriteAnimation;
+class SurfaceCache;
+class SpriteRecordReader;
+
+class Sprite {
+public:
+    Sprite();
+    ~Sprite();  // Clear
+
+    bool SetOwner(SurfaceCache* cache);     // passed down to every animation; a set owner stays
+    SurfaceCache* GetOwner() const { return owner; }
+
+    // Gives the animation the sprite's owner and adds it under the upper-cased name. False when that
+    // name is taken (or no memory): the animation is not added and the caller destroys it.
+    bool AddAnimation(const String& animationName, SpriteAnimation* animation);
+    // The animation of that name (upper-cased first), or null.
+    SpriteAnimation* GetAnimation(const String& animationName) const;
+
+    int32_t GetAnimationCount() const { return animations.Count(); }
+    SpriteAnimation* GetAnimationAt(int32_t index) const { return animations.Get(index); }  // file order
+    const String& GetAnimationName(int32_t index) const { return names[index]; }  // caller keeps index in range
+
+    const String& GetName() const { return name; }  // as stored, not upper-cased
+    void SetName(const String& newName) { name = newName; }
+
+    void Clear();                           // destroys every animation; empties the name; keeps the owner
+    // Reads a sprite record: its name and its named animations; false when it is damaged.
+    bool ReadFromStream(SpriteRecordReader& reader);
+
+private:
+    Sprite(const Sprite&) = delete;
+    Sprite& operator=(const Sprite&) = delete;
+
+    struct IndexEntry {
+        String name;
+        SpriteAnimation* animation = nullptr;
+    };
+
+    // First index entry whose name is not less than `key` (the sorted place of a new name goes after
+    // equal ones, but names are unique).
+    int32_t LowerBound(const String& key) const;
+
+    String name;
+    ValueList<IndexEntry> index;
+    OwnedList<SpriteAnimation> animations;
+    ValueList<String> names;
+    SurfaceCache* owner;
+};

@@ -49,7 +49,6 @@ private:
     Surface& operator=(const Surface&) = delete;
 
     intptr_t RowOffset(int32_t y) const { return static_cast<intptr_t>(pitch) * (height - 1 - y); }
-    bool Adopt(uint8_t* memory, int32_t w, int32_t h, int32_t p);  // takes ownership of loaded pixels
 
     uint8_t* pixels;
     int32_t pitch;

@@ -1,0 +1,239 @@
+// BitmapLoader.cpp: bitmap file parsing with every length checked against the file and the buffers.
+#include "gfx/BitmapLoader.h"
+
+#include <cstring>
+#include <new>
+
+#include "gfx/Surface.h"
+#include "platform/Platform.h"
+
+namespace {
+
+const int32_t kFileHeaderSize = 14;
+const int32_t kInfoHeaderSize = 40;
+const int32_t kPackedImageHeaderSize = 48;
+const int32_t kPaletteHeaderSize = 12;
+const int64_t kMaxPaletteEntries = 65536;
+
+int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)); }
+uint32_t ReadU32(const uint8_t* p) { return static_cast<uint32_t>(ReadI32(p)); }
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// The open file with its size known, so that no length is trusted before it is checked.
+class FileReader {
+public:
+    explicit FileReader(const char* path) : file(PlatOpenRead(path)), size(0)
+    {
+        if (file && PlatSeek(file, 0, PLAT_SEEK_END)) {
+            size = PlatTell(file);
+            PlatSeek(file, 0, PLAT_SEEK_SET);
+        }
+    }
+    ~FileReader()
+    {
+        if (file) {
+            PlatClose(file);
+        }
+    }
+    bool IsOpen() const { return file != nullptr && size >= 0; }
+    int64_t Remaining() const { return size - PlatTell(file); }
+    bool Read(void* buffer, int64_t count)
+    {
+        return count >= 0 && count <= Remaining() && PlatRead(file, buffer, static_cast<int32_t>(count)) == count;
+    }
+    bool SeekTo(int64_t offset) { return offset >= 0 && offset <= size && PlatSeek(file, static_cast<int32_t>(offset), PLAT_SEEK_SET); }
+
+private:
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    PlatFile* file;
+    int64_t size;
+};
+
+bool SizeIsSane(int32_t width, int32_t height)
+{
+    return width > 0 && height > 0 && width <= Surface::kMaxFileSide && height <= Surface::kMaxFileSide;
+}
+
+int32_t FilePitch(int32_t width) { return (2 * width + 3) & ~3; }
+
+// Pixel memory of pitch x height bytes; the bytes are filled by the caller.
+uint8_t* AllocatePixels(LoadedBitmap* out, int32_t width, int32_t height)
+{
+    out->width = width;
+    out->height = height;
+    out->pitch = FilePitch(width);
+    out->pixels = new (std::nothrow) uint8_t[static_cast<size_t>(out->pitch) * height];
+    return out->pixels;
+}
+
+void Discard(LoadedBitmap* out)
+{
+    delete[] out->pixels;
+    *out = LoadedBitmap();
+}
+
+// Standard form: the 5-6-5 rows are used as stored, read from the pixel-data offset (after any masks).
+bool LoadStandard(FileReader& file, uint32_t dataOffset, LoadedBitmap* out)
+{
+    uint8_t info[kInfoHeaderSize];
+    if (!file.Read(info, sizeof info)) {
+        return false;
+    }
+    int32_t width = ReadI32(info + 4);
+    int32_t height = ReadI32(info + 8);
+    if (!SizeIsSane(width, height) || !file.SeekTo(dataOffset)) {
+        return false;
+    }
+    int64_t bytes = int64_t(FilePitch(width)) * height;
+    if (file.Remaining() < bytes || !AllocatePixels(out, width, height)) {
+        return false;
+    }
+    if (!file.Read(out->pixels, bytes)) {
+        Discard(out);
+        return false;
+    }
+    return true;
+}
+
+struct PackedHeader {
+    int32_t width, height;
+    int64_t bufferSize, indexCount, streamLength, paletteSize, entryCount;
+    bool compressed;
+};
+
+bool ReadPackedHeader(FileReader& file, PackedHeader* h)
+{
+    uint8_t image[kPackedImageHeaderSize];
+    uint8_t palette[kPaletteHeaderSize];
+    if (!file.Read(image, sizeof image) || !file.Read(palette, sizeof palette)) {
+        return false;
+    }
+    h->width = ReadI32(image + 4);
+    h->height = ReadI32(image + 8);
+    h->bufferSize = ReadU32(image + 20);
+    h->compressed = ReadU16(image + 32) != 0;
+    h->indexCount = ReadU32(image + 36);
+    h->streamLength = ReadU32(image + 40);
+    h->paletteSize = ReadU32(palette + 0);
+    h->entryCount = ReadU32(palette + 4);
+    if (!SizeIsSane(h->width, h->height)) {
+        return false;
+    }
+    int64_t pixelBytes = int64_t(FilePitch(h->width)) * h->height;
+    return h->paletteSize <= 2 * h->entryCount && h->entryCount <= kMaxPaletteEntries &&
+           h->bufferSize >= pixelBytes && h->indexCount <= h->bufferSize / 2 && h->indexCount <= pixelBytes / 2 &&
+           (!h->compressed || h->streamLength <= h->bufferSize);
+}
+
+// The N indices, raw or decoded, into `indices`; every one must name a palette entry.
+bool ReadIndices(FileReader& file, const PackedHeader& h, uint8_t* indices)
+{
+    if (!h.compressed) {
+        if (!file.Read(indices, h.indexCount)) {
+            return false;
+        }
+    } else {
+        if (file.Remaining() < h.streamLength) {
+            return false;
+        }
+        uint8_t* stream = new (std::nothrow) uint8_t[static_cast<size_t>(h.streamLength) + 1];
+        bool ok = stream && file.Read(stream, h.streamLength) &&
+                  DecodePackedStream(stream, h.streamLength, indices, h.indexCount);
+        delete[] stream;
+        if (!ok) {
+            return false;
+        }
+    }
+    for (int64_t i = 0; i < h.indexCount; ++i) {
+        if (indices[i] >= h.entryCount) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Packed form: palette entries written slot by slot in memory order; slots past N are left black.
+bool LoadPacked(FileReader& file, LoadedBitmap* out)
+{
+    PackedHeader h;
+    if (!ReadPackedHeader(file, &h) || file.Remaining() < h.paletteSize) {
+        return false;
+    }
+    uint16_t* palette = new (std::nothrow) uint16_t[static_cast<size_t>(h.entryCount) + 1]();
+    uint8_t* indices = new (std::nothrow) uint8_t[static_cast<size_t>(h.indexCount) + 1];
+    bool ok = palette && indices && file.Read(palette, h.paletteSize) && ReadIndices(file, h, indices) &&
+              AllocatePixels(out, h.width, h.height);
+    if (ok) {
+        // The palette holds little-endian 5-6-5 values, as every pixel does.
+        uint8_t* pixel = out->pixels;
+        for (int64_t i = 0; i < h.indexCount; ++i, pixel += 2) {
+            std::memcpy(pixel, &palette[indices[i]], 2);
+        }
+        std::memset(pixel, 0, static_cast<size_t>(out->pixels + int64_t(out->pitch) * out->height - pixel));
+    }
+    delete[] palette;
+    delete[] indices;
+    return ok;
+}
+
+}  // namespace
+
+bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t n)
+{
+    int64_t in = 0;
+    int64_t written = 0;
+    while (in < m) {
+        uint8_t command = stream[in];
+        if (command == 0) {  // literal: length L, then L bytes
+            if (in + 2 > m || in + 2 + stream[in + 1] > m) {
+                return false;
+            }
+            int64_t length = stream[in + 1];
+            if (written + length > n) {
+                return false;
+            }
+            std::memcpy(out + written, stream + in + 2, static_cast<size_t>(length));
+            written += length;
+            in += 2 + length;
+        } else if (command == 1) {  // back-reference: distance D, count R, byte by byte
+            if (in + 3 > m) {
+                return false;
+            }
+            int64_t distance = stream[in + 1];
+            int64_t count = stream[in + 2];
+            if (distance == 0 || distance > written || written + count > n) {
+                return false;
+            }
+            for (int64_t k = 0; k < count; ++k, ++written) {
+                out[written] = out[written - distance];
+            }
+            in += 3;
+        } else {  // run: the next byte K times
+            if (in + 2 > m || written + command > n) {
+                return false;
+            }
+            std::memset(out + written, stream[in + 1], command);
+            written += command;
+            in += 2;
+        }
+    }
+    return written == n;
+}
+
+bool LoadBitmapFile(const char* path, LoadedBitmap* out)
+{
+    *out = LoadedBitmap();
+    FileReader file(path);
+    uint8_t header[kFileHeaderSize];
+    if (!file.IsOpen() || !file.Read(header, sizeof header)) {
+        return false;
+    }
+    bool packed = ReadU16(header + 6) != 0 || ReadU16(header + 8) != 0;
+    bool ok = packed ? LoadPacked(file, out) : LoadStandard(file, ReadU32(header + 10), out);
+    if (!ok) {
+        Discard(out);
+    }
+    return ok;
+}

@@ -1,0 +1,20 @@
+// BitmapLoader.h: reading the standard 16-bit bitmap form and the packed palette form into pixel memory.
+#pragma once
+
+#include <cstdint>
+
+// Pixel memory read from a file, rows bottom-up, pitch 2 * width rounded up to a multiple of 4.
+struct LoadedBitmap {
+    uint8_t* pixels = nullptr;  // new[]-allocated; the caller takes it over
+    int32_t pitch = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Reads a bitmap file by game path. False, with nothing allocated, when the file is missing, truncated,
+// of non-positive or absurd size, or a packed stream breaks its rules. Called by Surface::LoadFromBmp.
+bool LoadBitmapFile(const char* path, LoadedBitmap* out);
+
+// Decodes a packed index stream of m bytes into exactly n indices. False when a command runs past the
+// stream, a back-reference reaches before the first index, or the output is not exactly n bytes long.
+bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t n);

@@ -1,0 +1,93 @@
+// BlitKernels.cpp: the SSE2 kernels (the x86-64 baseline) and the run-time choice of the wide ones.
+#include "gfx/BlitKernels.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <emmintrin.h>
+
+#include "gfx/BlitKernelsWide.h"
+
+#include "gfx/BlitKernels.inl"
+
+namespace {
+
+void FillNarrow(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel)
+{
+    FillRowsOf<Sse2>(dst, dstStride, w, h, pixel);
+}
+void KeyedNarrow(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h, uint16_t key)
+{
+    RowsOf<Sse2, Sse2>(dst, ds, src, ss, w, h, KeyedOp{key});
+}
+void BlendNarrow(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h, int32_t weight)
+{
+    RowsOf<Sse2, Sse2>(dst, ds, src, ss, w, h, BlendOp{weight});
+}
+void KeyedBlendNarrow(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h, uint16_t key,
+                      int32_t weight)
+{
+    RowsOf<Sse2, Sse2>(dst, ds, src, ss, w, h, KeyedBlendOp{key, weight});
+}
+void DoubleRowNarrow(uint16_t* dst, const uint16_t* src, int32_t n) { DoubleRowOf<Sse2>(dst, src, n); }
+
+const BlitKernelTable kNarrow = {FillNarrow, KeyedNarrow, BlendNarrow, KeyedBlendNarrow, DoubleRowNarrow};
+
+bool ProcessorHasWide()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+const BlitKernelTable* DefaultTable() { return ProcessorHasWide() ? &kBlitWideKernels : &kNarrow; }
+
+std::atomic<const BlitKernelTable*> chosen{nullptr};
+
+const BlitKernelTable& Table()
+{
+    const BlitKernelTable* t = chosen.load(std::memory_order_relaxed);
+    if (!t) {
+        t = DefaultTable();
+        chosen.store(t, std::memory_order_relaxed);
+    }
+    return *t;
+}
+
+}  // namespace
+
+void BlitFill(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel)
+{
+    if ((pixel >> 8) == (pixel & 0xFF) && dstStride == 2 * intptr_t(w)) {
+        std::memset(dst, pixel & 0xFF, size_t(2) * w * h);  // black and white fill contiguous rows in one go
+        return;
+    }
+    if (dstStride == 2 * intptr_t(w)) {
+        w *= h;
+        h = 1;
+    }
+    Table().fill(dst, dstStride, w, h, pixel);
+}
+
+void BlitKeyed(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
+               uint16_t key)
+{
+    Table().keyed(dst, dstStride, src, srcStride, w, h, key);
+}
+
+void BlitBlend(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
+               int32_t weight)
+{
+    Table().blend(dst, dstStride, src, srcStride, w, h, weight);
+}
+
+void BlitKeyedBlend(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
+                    uint16_t key, int32_t weight)
+{
+    Table().keyedBlend(dst, dstStride, src, srcStride, w, h, key, weight);
+}
+
+void BlitDoubleRow(uint16_t* dst, const uint16_t* src, int32_t n) { Table().doubleRow(dst, src, n); }
+
+bool BlitWideAvailable() { return ProcessorHasWide(); }
+
+void BlitUseWide(bool wide) { chosen.store(wide && ProcessorHasWide() ? &kBlitWideKernels : &kNarrow); }

@@ -1,0 +1,178 @@
+// BlitKernels.inl: the kernel templates over one vector width; included by BlitKernels.cpp (SSE2) and
+// BlitKernelsAvx2.cpp (AVX2). The includer provides <cstdint> and <immintrin.h> first.
+// Everything here has internal linkage, so the two inclusions never mix their code.
+
+namespace {
+
+struct Sse2 {
+    using T = __m128i;
+    static const int32_t kLanes = 8;
+    static T Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void Store(uint16_t* p, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static T Set1(int32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+    static T Eq(T a, T b) { return _mm_cmpeq_epi16(a, b); }
+    static T Select(T mask, T ifSet, T ifClear) { return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear)); }
+    static T And(T a, T b) { return _mm_and_si128(a, b); }
+    static T Or(T a, T b) { return _mm_or_si128(a, b); }
+    static T Add(T a, T b) { return _mm_add_epi16(a, b); }
+    static T Sub(T a, T b) { return _mm_sub_epi16(a, b); }
+    static T Mul(T a, T b) { return _mm_mullo_epi16(a, b); }
+    template <int N> static T ShiftRight(T a) { return _mm_srli_epi16(a, N); }
+    template <int N> static T ShiftRightSigned(T a) { return _mm_srai_epi16(a, N); }
+    template <int N> static T ShiftLeft(T a) { return _mm_slli_epi16(a, N); }
+    static void StoreDoubled(uint16_t* p, T v)
+    {
+        Store(p, _mm_unpacklo_epi16(v, v));
+        Store(p + kLanes, _mm_unpackhi_epi16(v, v));
+    }
+};
+
+#ifdef BLIT_KERNELS_AVX2
+struct Avx2 {
+    using T = __m256i;
+    static const int32_t kLanes = 16;
+    static T Load(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void Store(uint16_t* p, T v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static T Set1(int32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+    static T Eq(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
+    static T Select(T mask, T ifSet, T ifClear) { return _mm256_blendv_epi8(ifClear, ifSet, mask); }
+    static T And(T a, T b) { return _mm256_and_si256(a, b); }
+    static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+    static T Add(T a, T b) { return _mm256_add_epi16(a, b); }
+    static T Sub(T a, T b) { return _mm256_sub_epi16(a, b); }
+    static T Mul(T a, T b) { return _mm256_mullo_epi16(a, b); }
+    template <int N> static T ShiftRight(T a) { return _mm256_srli_epi16(a, N); }
+    template <int N> static T ShiftRightSigned(T a) { return _mm256_srai_epi16(a, N); }
+    template <int N> static T ShiftLeft(T a) { return _mm256_slli_epi16(a, N); }
+    static void StoreDoubled(uint16_t* p, T v)
+    {
+        // Unpacking works inside 128-bit halves: put quarters 0, 2 | 1, 3 side by side first.
+        T q = _mm256_permute4x64_epi64(v, 0xD8);
+        Store(p, _mm256_unpacklo_epi16(q, q));
+        Store(p + kLanes, _mm256_unpackhi_epi16(q, q));
+    }
+};
+#endif
+
+// One field of 5-6-5 blended in 16-bit lanes: d + floor(w * (s - d) / 64), with the arithmetic shift
+// doing the floor. Fields are at most 6 bits, so w * (s - d) stays within +-4032.
+template <class V, int Shift, int Mask>
+typename V::T BlendField(typename V::T s, typename V::T d, typename V::T w)
+{
+    typename V::T mask = V::Set1(Mask);
+    typename V::T sf = V::And(V::template ShiftRight<Shift>(s), mask);
+    typename V::T df = V::And(V::template ShiftRight<Shift>(d), mask);
+    typename V::T f = V::Add(df, V::template ShiftRightSigned<6>(V::Mul(V::Sub(sf, df), w)));
+    return V::template ShiftLeft<Shift>(f);
+}
+
+template <class V>
+typename V::T BlendPixels(typename V::T s, typename V::T d, typename V::T w)
+{
+    return V::Or(V::Or(BlendField<V, 11, 0x1F>(s, d, w), BlendField<V, 5, 0x3F>(s, d, w)), BlendField<V, 0, 0x1F>(s, d, w));
+}
+
+inline uint16_t BlendPixel(uint32_t s, uint32_t d, int32_t w)
+{
+    int32_t r = int32_t(d >> 11) + ((w * (int32_t(s >> 11) - int32_t(d >> 11))) >> 6);
+    int32_t g = int32_t((d >> 5) & 0x3F) + ((w * (int32_t((s >> 5) & 0x3F) - int32_t((d >> 5) & 0x3F))) >> 6);
+    int32_t b = int32_t(d & 0x1F) + ((w * (int32_t(s & 0x1F) - int32_t(d & 0x1F))) >> 6);
+    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
+struct KeyedOp {
+    uint16_t key;
+    template <class V> typename V::T Apply(typename V::T s, typename V::T d) const
+    {
+        return V::Select(V::Eq(s, V::Set1(key)), d, s);
+    }
+    uint16_t Apply(uint16_t s, uint16_t d) const { return s == key ? d : s; }
+};
+
+struct BlendOp {
+    int32_t weight;
+    template <class V> typename V::T Apply(typename V::T s, typename V::T d) const
+    {
+        return BlendPixels<V>(s, d, V::Set1(weight));
+    }
+    uint16_t Apply(uint16_t s, uint16_t d) const { return BlendPixel(s, d, weight); }
+};
+
+struct KeyedBlendOp {
+    uint16_t key;
+    int32_t weight;
+    template <class V> typename V::T Apply(typename V::T s, typename V::T d) const
+    {
+        return V::Select(V::Eq(s, V::Set1(key)), d, BlendPixels<V>(s, d, V::Set1(weight)));
+    }
+    uint16_t Apply(uint16_t s, uint16_t d) const { return s == key ? d : BlendPixel(s, d, weight); }
+};
+
+// A row of at least one vector. The last, partly overlapping vector is computed from the untouched
+// destination before the full vectors are stored, and stored after them, so overlap never blends twice.
+template <class V, class Op>
+bool RowOfVectors(uint16_t* d, const uint16_t* s, int32_t w, const Op& op)
+{
+    const int32_t lanes = V::kLanes;
+    if (w < lanes) {
+        return false;
+    }
+    bool ragged = (w % lanes) != 0;
+    typename V::T last = V::Set1(0);
+    if (ragged) {
+        last = op.template Apply<V>(V::Load(s + w - lanes), V::Load(d + w - lanes));
+    }
+    for (int32_t i = 0; i + lanes <= w; i += lanes) {
+        V::Store(d + i, op.template Apply<V>(V::Load(s + i), V::Load(d + i)));
+    }
+    if (ragged) {
+        V::Store(d + w - lanes, last);
+    }
+    return true;
+}
+
+template <class Wide, class Narrow, class Op>
+void RowsOf(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
+            const Op& op)
+{
+    for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
+        uint16_t* d = reinterpret_cast<uint16_t*>(dst);
+        const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
+        if (!RowOfVectors<Wide>(d, s, w, op) && !RowOfVectors<Narrow>(d, s, w, op)) {
+            for (int32_t x = 0; x < w; ++x) {
+                d[x] = op.Apply(s[x], d[x]);
+            }
+        }
+    }
+}
+
+template <class V>
+void FillRowsOf(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel)
+{
+    typename V::T v = V::Set1(pixel);
+    for (int32_t y = 0; y < h; ++y, dst += dstStride) {
+        uint16_t* d = reinterpret_cast<uint16_t*>(dst);
+        int32_t x = 0;
+        for (; x + V::kLanes <= w; x += V::kLanes) {
+            V::Store(d + x, v);
+        }
+        for (; x < w; ++x) {
+            d[x] = pixel;
+        }
+    }
+}
+
+template <class V>
+void DoubleRowOf(uint16_t* dst, const uint16_t* src, int32_t n)
+{
+    int32_t x = 0;
+    for (; x + V::kLanes <= n; x += V::kLanes) {
+        V::StoreDoubled(dst + 2 * x, V::Load(src + x));
+    }
+    for (; x < n; ++x) {
+        dst[2 * x] = src[x];
+        dst[2 * x + 1] = src[x];
+    }
+}
+
+}  // namespace

@@ -16,6 +16,7 @@ namespace {
 const char* const kContinueFile = "Data\\Continue.dat";
 const char* const kContinueTemp = "Data\\Continue.tmp";
 const int32_t kMarker = 1;
+const int32_t kChecksumBytes = 2;
 
 bool WritePayload(OutputStream* out, const Board* board, float elapsed)
 {
@@ -24,8 +25,8 @@ bool WritePayload(OutputStream* out, const Board* board, float elapsed)
 }
 
 // Reads the payload after the marker into a board of its own; true only for a whole, sound
-// payload with nothing after the clock.
-bool ReadPayload(InputStream* in, Board* loaded, float* elapsed)
+// payload that ends at the checksum.
+bool ReadPayload(ScrambledFileInputStream* in, Board* loaded, float* elapsed)
 {
     int32_t present;
     if (!ReadInt32(in, &present) || (present != 0 && present != 1)) {
@@ -34,9 +35,8 @@ bool ReadPayload(InputStream* in, Board* loaded, float* elapsed)
     if (present && !loaded->LoadState(in)) {
         return false;
     }
-    uint8_t extra;
     return ReadFloat(in, elapsed) && std::isfinite(*elapsed) && *elapsed >= 0.0f &&
-           *elapsed <= kContinueMaxElapsed && in->Read(&extra, 1) == 0;
+           *elapsed <= kContinueMaxElapsed && in->Tell() == in->Size() - kChecksumBytes;
 }
 
 }  // namespace

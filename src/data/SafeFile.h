@@ -1,0 +1,39 @@
+// SafeFile.h: replacing a file without ever leaving it half written: a temporary beside it, renamed over.
+#pragma once
+
+#include <cstdint>
+
+#include "core/String.h"
+#include "data/FileStream.h"
+#include "data/Stream.h"
+
+// Writes go to path + ".tmp" in the same folder; Commit pushes them to the disk and renames the
+// temporary over the target in one step, so a crash or power cut leaves either the old file or the
+// new one, never a mixture. Used for the high score table, the name-entry record and the sound setting.
+class SafeFileOutputStream : public OutputStream {
+public:
+    SafeFileOutputStream();                     // closed
+    ~SafeFileOutputStream() override;           // an uncommitted write is abandoned; the target is untouched
+
+    // Creates (or empties) the temporary beside `path`; false when it cannot be made.
+    bool Open(const String& path);
+    // Bytes written; a short write marks the stream failed so that Commit refuses it.
+    int32_t Write(const void* data, int32_t count) override;
+    // Flushes, closes and renames over the target; false (temporary removed, target kept) when any
+    // write fell short, the flush or close failed, or the rename did.
+    bool Commit();
+    // Closes and removes the temporary; the target is untouched.
+    void Abandon();
+
+    bool IsOpen() const { return temp.IsOpen(); }
+    const String& GetTempPath() const { return tempPath; }
+
+private:
+    SafeFileOutputStream(const SafeFileOutputStream&) = delete;
+    SafeFileOutputStream& operator=(const SafeFileOutputStream&) = delete;
+
+    FileOutputStream temp;
+    String targetPath;
+    String tempPath;
+    bool failed;
+};

@@ -14,7 +14,7 @@
 namespace {
 
 const char* const kContinueFile = "Data\\Continue.dat";
-const char* const kContinueTemp = "Data\\Continue.tmp";
+const char* const kContinueTemp = "Data\\Continue.dat.tmp";  // beside it, as other state files do
 const int32_t kMarker = 1;
 const int32_t kChecksumBytes = 2;
 

@@ -124,7 +124,7 @@ TEST(ContinueSave, RestoresBoardAndClockExactly)
     ASSERT_FALSE(saved->IsStable());
     ASSERT_TRUE(WriteContinueFile(saved, 120.5f));
     EXPECT_EQ(folder.Read(kFile).size(), 2614u);
-    EXPECT_FALSE(folder.Exists("Data/Continue.tmp"));
+    EXPECT_FALSE(folder.Exists("Data/Continue.dat.tmp"));
     Board* board;
     float elapsed;
     ASSERT_TRUE(ReadInto(board, elapsed));
@@ -296,7 +296,7 @@ TEST(ContinueSave, FailedSaveLeavesNothingThatReads)
     Board board;
     std::filesystem::create_directories(folder / "Data/Continue.dat");  // rename over it fails
     EXPECT_FALSE(WriteContinueFile(&board, 1.0f));
-    EXPECT_FALSE(folder.Exists("Data/Continue.tmp"));
+    EXPECT_FALSE(folder.Exists("Data/Continue.dat.tmp"));
     std::filesystem::remove(folder / "Data/Continue.dat");
     std::filesystem::remove(folder / "Data");
     EXPECT_FALSE(WriteContinueFile(&board, 1.0f));  // no Data folder: nothing created

@@ -1,0 +1,258 @@
+// SurfaceTest.cpp: surface sizes and addressing, both bitmap forms, packed decoding and refused files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "GfxFixtures.h"
+#include "gfx/BitmapLoader.h"
+#include "gfx/GraphicsContext.h"
+#include "gfx/Surface.h"
+
+namespace {
+
+class SurfaceFiles : public ::testing::Test {
+protected:
+    SurfaceFiles() : folder(true)
+    {
+        PlatDateTime when = {2003, 12, 31, 23, 59, 59};
+        PlatSetFixedLocalTime(&when);
+    }
+    ~SurfaceFiles() override { PlatSetFixedLocalTime(nullptr); }
+
+    bool Load(Surface& s, const std::string& name, const Bytes& bytes)
+    {
+        folder.Write("Data/" + name, bytes);
+        return s.LoadFromBmp(DataPath(name));
+    }
+    std::string Log() const { return TodaysLog(folder); }
+
+    ScratchFolder folder;
+};
+
+uint16_t Slot(const Surface& s, int32_t i)
+{
+    uint16_t v;
+    std::memcpy(&v, s.Pixels() + 2 * i, 2);
+    return v;
+}
+
+TEST(Surface, CreateGivesPitchOfTwiceTheWidthAndRefusesBadSizes)
+{
+    Surface s;
+    ASSERT_TRUE(s.Create(3, 2));
+    EXPECT_EQ(s.Pitch(), 6);
+    EXPECT_EQ(s.Width(), 3);
+    EXPECT_EQ(s.Height(), 2);
+    ASSERT_TRUE(s.CreateGC());
+    EXPECT_EQ(s.GetGC()->GetTarget(), &s);
+    for (auto size : {std::pair<int, int>{-1, 5}, {5, -1}, {Surface::kMaxSide + 1, 1}, {8000, 8000}}) {
+        EXPECT_FALSE(s.Create(size.first, size.second));
+        EXPECT_TRUE(s.IsEmpty());
+        EXPECT_EQ(s.Width(), 0);
+        EXPECT_EQ(s.GetGC(), nullptr);
+    }
+    s.Release();
+    s.Release();
+    EXPECT_TRUE(s.IsEmpty());
+}
+
+TEST_F(SurfaceFiles, CreateFailureIsLogged)
+{
+    Surface s;
+    EXPECT_FALSE(s.Create(-3, 2));
+    EXPECT_EQ(Log(), "23:59:59\tError : Create Bitmap failed at Surface::Create\n");
+}
+
+TEST_F(SurfaceFiles, StandardRowsAreBottomUpWithPitchRoundedToFour)
+{
+    Bytes rows = {0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0xEE, 0xEE,   // bottom row (row 1) and padding
+                  0x44, 0x44, 0x55, 0x55, 0x66, 0x66, 0xEE, 0xEE};  // top row (row 0)
+    Surface s;
+    ASSERT_TRUE(Load(s, "small.bmp", StandardBmp(3, 2, rows)));
+    EXPECT_EQ(s.Pitch(), 8);
+    EXPECT_EQ(s.GetPixel(0, 1), 0x1111);
+    EXPECT_EQ(s.GetPixel(2, 1), 0x3333);
+    EXPECT_EQ(s.GetPixel(0, 0), 0x4444);
+    EXPECT_EQ(s.GetPixel(2, 0), 0x6666);
+    EXPECT_EQ(s.GetGC(), nullptr);
+}
+
+TEST_F(SurfaceFiles, ReservedWordsChooseTheFormWhateverTheBitCount)
+{
+    Surface s;
+    Bytes rows = {0x34, 0x12, 0, 0};
+    ASSERT_TRUE(Load(s, "24.bmp", StandardBmp(1, 1, rows, false, 24)));
+    EXPECT_EQ(s.GetPixel(0, 0), 0x1234);
+
+    PackedSpec p;
+    p.data = {1, 0, 0, 1};
+    ASSERT_TRUE(Load(s, "packed.bmp", PackedBmp(p)));
+    EXPECT_EQ(Slot(s, 0), 0xF800);
+    EXPECT_EQ(Slot(s, 1), 0x0000);
+    EXPECT_EQ(s.GetPixel(1, 0), 0xF800);  // slots 2 and 3 are the top row
+}
+
+TEST_F(SurfaceFiles, BitmapsWithColourMasksLoadFromTheirDataOffset)
+{
+    auto pattern = [](int32_t x, int32_t y) { return static_cast<uint16_t>(0x1000 * y + 0x21 * x + 1); };
+    Surface s;
+    ASSERT_TRUE(Load(s, "masks.bmp", StandardBmpOf(5, 3, pattern, true)));
+    for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < 5; ++x) {
+            EXPECT_EQ(s.GetPixel(x, y), pattern(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(SurfaceFiles, PackedPaletteEntriesFillTheirSlots)
+{
+    PackedSpec p;
+    p.width = 3;   // pitch 8: four slots per row, the last one padding
+    p.height = 2;
+    p.indexCount = 8;
+    p.bufferSize = 16;
+    p.palette = {0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0xF800};
+    p.data = {5, 5, 0, 5, 1, 5, 2, 3};
+    Surface s;
+    ASSERT_TRUE(Load(s, "red.bmp", PackedBmp(p)));
+    EXPECT_EQ(s.Pitch(), 8);
+    const uint16_t expected[8] = {0xF800, 0xF800, 0x0001, 0xF800, 0x0002, 0xF800, 0x0003, 0x0004};
+    for (int32_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(Slot(s, i), expected[i]) << i;
+    }
+    EXPECT_EQ(s.GetPixel(0, 1), 0xF800);  // the bottom row comes first in memory
+    EXPECT_EQ(s.GetPixel(0, 0), 0x0002);
+}
+
+TEST(PackedStream, DecodesLiteralsRunsAndOverlappingBackReferences)
+{
+    const uint8_t stream[] = {0x02, 0x07, 0x00, 0x03, 0x01, 0x02, 0x03, 0x01, 0x03, 0x04};
+    uint8_t out[9] = {};
+    ASSERT_TRUE(DecodePackedStream(stream, 10, out, 9));
+    const uint8_t expected[9] = {7, 7, 1, 2, 3, 1, 2, 3, 1};
+    EXPECT_EQ(0, std::memcmp(out, expected, 9));
+}
+
+TEST(PackedStream, RefusesStreamsThatBreakTheRules)
+{
+    struct Case {
+        const char* what;
+        Bytes stream;
+        int64_t n;
+    };
+    const Case cases[] = {
+        {"back-reference before the start", {0x02, 0x07, 0x01, 0x03, 0x01}, 3},
+        {"back-reference of distance 0", {0x02, 0x07, 0x01, 0x00, 0x01}, 3},
+        {"output longer than N (run)", {0x05, 0x07}, 4},
+        {"output longer than N (literal)", {0x00, 0x03, 1, 2, 3}, 2},
+        {"output longer than N (copy)", {0x02, 0x07, 0x01, 0x01, 0x05}, 4},
+        {"output shorter than N", {0x02, 0x07}, 3},
+        {"literal runs past the stream", {0x00, 0x05, 1, 2}, 4},
+        {"literal length past the stream", {0x00}, 0},
+        {"back-reference cut short", {0x02, 0x07, 0x01, 0x01}, 3},
+        {"run cut short", {0x02, 0x07, 0x03}, 5},
+    };
+    for (const Case& c : cases) {
+        Bytes out(static_cast<size_t>(c.n) + 1);
+        EXPECT_FALSE(DecodePackedStream(c.stream.data(), static_cast<int64_t>(c.stream.size()), out.data(), c.n))
+            << c.what;
+    }
+}
+
+TEST_F(SurfaceFiles, CompressedIndicesDecodeIntoSlots)
+{
+    PackedSpec p;
+    p.width = 3;  // 4 slots per row
+    p.height = 3;
+    p.bufferSize = 24;
+    p.compressed = 1;
+    p.indexCount = 9;
+    p.streamLength = 10;
+    p.palette = {0x1000, 0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x1006, 0x1007};
+    p.data = {0x02, 0x07, 0x00, 0x03, 0x01, 0x02, 0x03, 0x01, 0x03, 0x04, 0xAA, 0xBB};  // bytes past M are ignored
+    Surface s;
+    ASSERT_TRUE(Load(s, "packed.bmp", PackedBmp(p)));
+    const uint8_t indices[9] = {7, 7, 1, 2, 3, 1, 2, 3, 1};
+    for (int32_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(Slot(s, i), 0x1000 + indices[i]) << i;
+    }
+    for (int32_t i = 9; i < 12; ++i) {
+        EXPECT_EQ(Slot(s, i), 0) << "slots past N are black";
+    }
+}
+
+TEST_F(SurfaceFiles, DamagedFilesAreRefusedLoggedAndLeaveTheSurfaceEmpty)
+{
+    auto packed = [](void (*change)(PackedSpec&)) {
+        PackedSpec p;
+        p.data = {1, 0, 0, 1};
+        change(p);
+        return PackedBmp(p);
+    };
+    auto compressed = [](Bytes stream, uint32_t m) {
+        PackedSpec p;
+        p.compressed = 1;
+        p.data = stream;
+        p.streamLength = m;
+        return PackedBmp(p);
+    };
+    Bytes good = StandardBmpOf(4, 4, [](int32_t, int32_t) { return uint16_t(7); });
+    Bytes truncatedPixels(good.begin(), good.end() - 3);
+    Bytes truncatedHeader(good.begin(), good.begin() + 30);
+    Bytes goodPacked = packed([](PackedSpec&) {});
+    Bytes badOffset = good;
+    badOffset[10] = 0xF0;  // pixel data announced past the end of the file
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"empty file", {}},
+        {"cut in the file header", Bytes(good.begin(), good.begin() + 10)},
+        {"cut in the information header", truncatedHeader},
+        {"pixel data cut short", truncatedPixels},
+        {"pixel data offset past the end", badOffset},
+        {"zero width", StandardBmp(0, 4, Bytes(32, 0))},
+        {"top-down (negative height)", StandardBmp(4, -4, Bytes(32, 0))},
+        {"absurd width", StandardBmp(5000, 1, Bytes(10000, 0))},
+        {"packed: absurd height", packed([](PackedSpec& p) { p.height = 100000; })},
+        {"packed: negative width", packed([](PackedSpec& p) { p.width = -2; })},
+        {"packed: index >= E", packed([](PackedSpec& p) { p.data = {0, 2, 0, 1}; })},
+        {"packed: P > 2E", packed([](PackedSpec& p) { p.paletteSize = 6; })},
+        {"packed: B below pitch x height", packed([](PackedSpec& p) { p.bufferSize = 7; })},
+        {"packed: N above the slots", packed([](PackedSpec& p) { p.bufferSize = 100; p.indexCount = 5; p.data.push_back(0); })},
+        {"packed: raw indices cut short", packed([](PackedSpec& p) { p.data = {1, 0, 0}; })},
+        {"packed: palette cut short", Bytes(goodPacked.begin(), goodPacked.begin() + 14 + 48 + 12 + 3)},
+        {"packed: header cut short", Bytes(goodPacked.begin(), goodPacked.begin() + 14 + 30)},
+        {"compressed: back-reference before the start", compressed({0x01, 0x01, 0x04}, 3)},
+        {"compressed: output longer than N", compressed({0x05, 0x01}, 2)},
+        {"compressed: output shorter than N", compressed({0x03, 0x01}, 2)},
+        {"compressed: M above B", compressed({0x04, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}, 10)},
+        {"compressed: M past the end of the file", compressed({0x04, 0x01}, 6)},
+        {"compressed: last command runs past M", compressed({0x00, 0x04, 1, 1, 1, 1}, 4)},
+    };
+    for (const Case& c : cases) {
+        Surface s;
+        ASSERT_TRUE(s.Create(2, 2));
+        EXPECT_FALSE(Load(s, "bad.bmp", c.bytes)) << c.what;
+        EXPECT_TRUE(s.IsEmpty()) << c.what;
+        EXPECT_EQ(s.Width(), 0) << c.what;
+        EXPECT_EQ(s.Height(), 0) << c.what;
+    }
+    std::string expected;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        expected += "23:59:59\tError : Create Bitmap failed at Surface::LoadFromBmp(" + std::string(DataPath("bad.bmp").CStr()) + ")\n";
+    }
+    EXPECT_EQ(Log(), expected);
+}
+
+TEST_F(SurfaceFiles, MissingFileIsLoggedWithItsName)
+{
+    Surface s;
+    String name = DataPath("NOPE.BMP");
+    EXPECT_FALSE(s.LoadFromBmp(name));
+    EXPECT_EQ(s.Width(), 0);
+    EXPECT_EQ(Log(), std::string("23:59:59\tError : Create Bitmap failed at Surface::LoadFromBmp(") + name.CStr() + ")\n");
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Application.cpp: the framework application's steps, its display opening and its key and stylus input.
+#include "app/Application.h"
+
+#include "app/KeyInput.h"
+#include "data/FileStream.h"
+#include "data/ProgramFolder.h"
+#include "engine/World.h"
+
+#include <new>
+
+namespace {
+
+// Only the marker's presence matters; its content is never read.
+int32_t ReadDoubleFlag()
+{
+    FileInputStream marker(ProgramFolder() + "Double.qtx");
+    int32_t present = marker.IsOpen() ? 1 : 0;
+    marker.Close();
+    return present;
+}
+
+}  // namespace
+
+Application::Application() : displayOpen(0), world(nullptr), doubleFlag(0)
+{
+    GXOpenInput();
+    defaultKeys = GXGetDefaultKeys(GX_NORMALKEYS);
+    doubleFlag = ReadDoubleFlag();
+}
+
+Application::~Application()
+{
+    GXCloseInput();
+    delete world;
+    world = nullptr;
+}
+
+bool Application::Init()
+{
+    if (!world) {
+        world = new (std::nothrow) World;
+    }
+    return world != nullptr;
+}
+
+bool Application::OpenDisplay(PlatWindow* window)
+{
+    if (!world) {
+        return false;
+    }
+    Gf2D* display = world->GetDisplay();
+    display->Create(window, doubleFlag);
+    GXOpenDisplay(window, GX_FULLSCREEN);
+    display->SetDisplayProperties(GXGetDisplayProperties());
+    displayOpen = 1;
+    return true;
+}
+
+bool Application::CloseDisplay()
+{
+    GXCloseDisplay();
+    GXEndDraw();
+    if (world) {
+        world->GetDisplay()->Destroy();
+    }
+    // A paint arriving after this must not draw into the released back buffer.
+    displayOpen = 0;
+    return true;
+}
+
+bool Application::LoadSounds() { return true; }
+
+bool Application::Update(float dt, bool paused) { return world && world->Update(dt, paused); }
+
+bool Application::Render()
+{
+    if (displayOpen && world && !world->Render()) {
+        return false;
+    }
+    return true;
+}
+
+bool Application::OnKeyUp(uint32_t code)
+{
+    int32_t slot = FindKeySlot(code, defaultKeys);
+    if (slot != kNoKeySlot && world) {
+        world->GetInput()->held[slot] = 0;
+        world->GetInput()->released[slot] = 1;
+    }
+    return true;
+}
+
+bool Application::OnKeyDown(uint32_t code)
+{
+    int32_t slot = FindKeySlot(code, defaultKeys);
+    if (slot != kNoKeySlot && world) {
+        world->GetInput()->held[slot] = 1;
+    }
+    return true;
+}
+
+bool Application::OnStylusMove(uint32_t, int32_t x, int32_t y)
+{
+    if (world) {
+        world->GetInput()->stylusMove = 1;
+        world->GetInput()->stylusMovePoint = Point(x, y);
+    }
+    return true;
+}
+
+bool Application::OnStylusDown(uint32_t, int32_t x, int32_t y)
+{
+    if (world) {
+        world->GetInput()->stylusDown = 1;
+        world->GetInput()->stylusDownPoint = Point(x, y);
+    }
+    return true;
+}
+
+bool Application::OnStylusUp(uint32_t, int32_t x, int32_t y)
+{
+    if (world) {
+        world->GetInput()->stylusUp = 1;
+        world->GetInput()->stylusUpPoint = Point(x, y);
+    }
+    return true;
+}
+
+bool Application::OnCharacter(uint32_t code)
+{
+    if (world) {
+        world->GetInput()->typed.Push(static_cast<int32_t>(code));
+    }
+    return true;
+}

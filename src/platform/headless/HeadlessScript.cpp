@@ -1,0 +1,335 @@
+// HeadlessScript.cpp: reading the headless script language into steps.
+#include "platform/headless/HeadlessScript.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Input.h"
+#include "platform/Window.h"
+
+namespace {
+
+const double kLongestWaitSeconds = 24.0 * 3600.0;
+const int32_t kLongestDrag = 100000;
+
+std::string Lower(std::string s)
+{
+    for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+bool ParseInt(const std::string& s, int32_t low, int32_t high, int32_t* out)
+{
+    if (s.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != 0 || v < low || v > high) {
+        return false;
+    }
+    *out = static_cast<int32_t>(v);
+    return true;
+}
+
+// "1.5" or "1.5s": milliseconds, rounded to the nearest.
+bool ParseSeconds(std::string s, uint32_t* ms)
+{
+    if (!s.empty() && (s.back() == 's' || s.back() == 'S')) {
+        s.pop_back();
+    }
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) {
+        return false;
+    }
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (*end != 0 || !(v >= 0.0 && v <= kLongestWaitSeconds)) {
+        return false;
+    }
+    *ms = static_cast<uint32_t>(std::llround(v * 1000.0));
+    return true;
+}
+
+bool KeyForRole(const std::string& role, uint32_t* code)
+{
+    GXKeyList keys = GXGetDefaultKeys(GX_NORMALKEYS);
+    const struct {
+        const char* name;
+        int16_t code;
+    } roles[] = {{"start", keys.vkStart}, {"up", keys.vkUp}, {"down", keys.vkDown}, {"left", keys.vkLeft},
+                 {"right", keys.vkRight}, {"a", keys.vkA}, {"b", keys.vkB}, {"c", keys.vkC}};
+    std::string r = Lower(role);
+    for (const auto& entry : roles) {
+        if (r == entry.name) {
+            *code = static_cast<uint32_t>(static_cast<int32_t>(entry.code));
+            return true;
+        }
+    }
+    if (r.size() == 1 && r[0] >= '0' && r[0] <= '9') {
+        *code = static_cast<uint32_t>(r[0]);
+        return true;
+    }
+    return false;
+}
+
+class Parser {
+public:
+    Parser(std::vector<ScriptStep>* out, std::string* message) : steps(out), error(message), line(0) {}
+    bool Line(int32_t number, const std::string& text);
+
+private:
+    bool Fail(const std::string& what)
+    {
+        *error = "line " + std::to_string(line) + ": " + what;
+        return false;
+    }
+    ScriptStep Step(ScriptStepKind kind)
+    {
+        ScriptStep s;
+        s.kind = kind;
+        s.line = line;
+        s.message = 0;
+        s.first = 0;
+        s.x = 0;
+        s.y = 0;
+        s.count = 0;
+        return s;
+    }
+    void Post(uint32_t message, uint32_t first, int32_t x = 0, int32_t y = 0)
+    {
+        ScriptStep s = Step(kStepPost);
+        s.message = message;
+        s.first = first;
+        s.x = x;
+        s.y = y;
+        steps->push_back(s);
+    }
+    void Wait(ScriptStepKind kind, uint32_t count)
+    {
+        ScriptStep s = Step(kind);
+        s.count = count;
+        steps->push_back(s);
+    }
+    bool Point(const std::string& xs, const std::string& ys, int32_t* x, int32_t* y)
+    {
+        return ParseInt(xs, 0, 239, x) && ParseInt(ys, 0, 319, y);
+    }
+    bool WaitCommand(const std::vector<std::string>& words);
+    bool KeyCommand(const std::vector<std::string>& words);
+    bool TapCommand(const std::vector<std::string>& words);
+    bool DragCommand(const std::vector<std::string>& words);
+    bool TypeCommand(const std::string& text);
+    bool ShotCommand(const std::vector<std::string>& words);
+
+    std::vector<ScriptStep>* steps;
+    std::string* error;
+    int32_t line;
+};
+
+bool Parser::WaitCommand(const std::vector<std::string>& w)
+{
+    int32_t frames = 0;
+    uint32_t ms = 0;
+    if (w.size() == 3 && (Lower(w[2]) == "frames" || Lower(w[2]) == "frame")) {
+        if (!ParseInt(w[1], 0, 100000000, &frames)) {
+            return Fail("wait needs a frame count from 0 to 100000000");
+        }
+        Wait(kStepWaitFrames, static_cast<uint32_t>(frames));
+        return true;
+    }
+    if (w.size() != 2 || !ParseSeconds(w[1], &ms)) {
+        return Fail("wait needs SECONDS (up to a day) or N frames");
+    }
+    Wait(kStepWaitTime, ms);
+    return true;
+}
+
+bool Parser::KeyCommand(const std::vector<std::string>& w)
+{
+    std::string command = Lower(w[0]);
+    if (w.size() < 2 || (command != "key" && w.size() != 2)) {
+        return Fail(command + " needs " + (command == "key" ? "one or more roles" : "one role"));
+    }
+    for (size_t i = 1; i < w.size(); ++i) {
+        uint32_t code = 0;
+        if (!KeyForRole(w[i], &code)) {
+            return Fail("unknown key '" + w[i] + "' (start up down left right a b c 0..9)");
+        }
+        if (command != "release") {
+            Post(PLAT_MSG_KEYDOWN, code);
+        }
+        if (command != "press") {
+            Post(PLAT_MSG_KEYUP, code);
+        }
+    }
+    return true;
+}
+
+bool Parser::TapCommand(const std::vector<std::string>& w)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (w.size() != 3 || !Point(w[1], w[2], &x, &y)) {
+        return Fail("tap needs X Y on the 240 x 320 screen");
+    }
+    Post(PLAT_MSG_STYLUSDOWN, PLAT_STYLUS_BUTTON, x, y);
+    Post(PLAT_MSG_STYLUSUP, 0, x, y);
+    return true;
+}
+
+bool Parser::DragCommand(const std::vector<std::string>& w)
+{
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int32_t frames = 10;
+    if ((w.size() != 5 && w.size() != 6) || !Point(w[1], w[2], &x0, &y0) || !Point(w[3], w[4], &x1, &y1) ||
+        (w.size() == 6 && !ParseInt(w[5], 1, kLongestDrag, &frames))) {
+        return Fail("drag needs X1 Y1 X2 Y2 on the screen and an optional frame count of at least 1");
+    }
+    // Down at the start, one move per frame along the line, up at the end.
+    Post(PLAT_MSG_STYLUSDOWN, PLAT_STYLUS_BUTTON, x0, y0);
+    for (int32_t i = 1; i <= frames; ++i) {
+        int32_t x = x0 + static_cast<int32_t>(static_cast<int64_t>(x1 - x0) * i / frames);
+        int32_t y = y0 + static_cast<int32_t>(static_cast<int64_t>(y1 - y0) * i / frames);
+        Wait(kStepWaitFrames, 1);
+        Post(PLAT_MSG_STYLUSMOVE, PLAT_STYLUS_BUTTON, x, y);
+    }
+    Post(PLAT_MSG_STYLUSUP, 0, x1, y1);
+    return true;
+}
+
+bool Parser::TypeCommand(const std::string& text)
+{
+    if (text.empty()) {
+        return Fail("type needs the text to type");
+    }
+    for (char c : text) {
+        if (c < 32 || c > 126) {
+            return Fail("type takes printable ASCII characters only");
+        }
+        Post(PLAT_MSG_CHAR, static_cast<uint32_t>(c));
+    }
+    return true;
+}
+
+bool Parser::ShotCommand(const std::vector<std::string>& w)
+{
+    if (w.size() != 2) {
+        return Fail("shot needs one file name (no spaces), ending in .png or .bmp");
+    }
+    std::string name = Lower(w[1]);
+    bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    bool bmp = name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0;
+    if (!png && !bmp) {
+        return Fail("shot needs a file name ending in .png or .bmp");
+    }
+    ScriptStep s = Step(kStepShot);
+    s.text = w[1];
+    steps->push_back(s);
+    return true;
+}
+
+bool Parser::Line(int32_t number, const std::string& text)
+{
+    line = number;
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        if (word[0] == '#') {
+            break;
+        }
+        words.push_back(word);
+    }
+    if (words.empty()) {
+        return true;
+    }
+    std::string command = Lower(words[0]);
+    if (command == "type") {
+        // The rest of the line after one separating space, as it stands.
+        size_t at = text.find_first_not_of(" \t");
+        return TypeCommand(text.size() > at + 5 ? text.substr(at + 5) : std::string());
+    }
+    if (command == "wait") {
+        return WaitCommand(words);
+    }
+    if (command == "key" || command == "press" || command == "release") {
+        return KeyCommand(words);
+    }
+    if (command == "tap") {
+        return TapCommand(words);
+    }
+    if (command == "drag") {
+        return DragCommand(words);
+    }
+    if (command == "shot") {
+        return ShotCommand(words);
+    }
+    if (command == "delete") {
+        int32_t n = 1;
+        if (words.size() > 2 || (words.size() == 2 && !ParseInt(words[1], 1, 1000, &n))) {
+            return Fail("delete takes an optional count from 1 to 1000");
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            Post(PLAT_MSG_CHAR, 8);
+        }
+        return true;
+    }
+    const struct {
+        const char* name;
+        uint32_t message;
+        uint32_t first;
+    } events[] = {{"minimise", PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED}, {"minimize", PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED},
+                  {"restore", PLAT_MSG_SIZE, PLAT_SIZE_RESTORED},   {"unfocus", PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_OFF},
+                  {"focus", PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_ON},   {"quit", PLAT_MSG_DESTROY, 0}};
+    for (const auto& e : events) {
+        if (command == e.name) {
+            if (words.size() != 1) {
+                return Fail(command + " takes nothing after it");
+            }
+            Post(e.message, e.first);
+            return true;
+        }
+    }
+    return Fail("unknown command '" + words[0] + "'");
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std::string* error)
+{
+    steps->clear();
+    Parser parser(steps, error);
+    std::istringstream in(source);
+    int32_t number = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++number;
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+        if (!parser.Line(number, text)) {
+            steps->clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoadScript(const std::string& path, std::vector<ScriptStep>* steps, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot read the script";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!ParseScript(text.str(), steps, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+// HeadlessScript.h: the scripted input of a headless run: a plain text file of waits, key presses,
+// taps, drags, typed text and screenshots, read into a list of simple steps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum ScriptStepKind {
+    kStepPost,        // post one window message (message, first, x and y for the stylus)
+    kStepWaitFrames,  // run `count` frames
+    kStepWaitTime,    // run frames until `count` milliseconds of the virtual clock have passed
+    kStepShot,        // write the screen to `text` (.png or .bmp)
+};
+
+struct ScriptStep {
+    ScriptStepKind kind;
+    int32_t line;          // where it came from, for messages
+    uint32_t message;      // kStepPost
+    uint32_t first;        // kStepPost: key code, character, size type, activation
+    int32_t x, y;          // kStepPost: stylus point in 240 x 320 screen pixels
+    uint32_t count;        // kStepWaitFrames, kStepWaitTime
+    std::string text;      // kStepShot: the file
+};
+
+// Parses a whole script; false with "line N: what is wrong" in *error. One command per line:
+//   wait SECONDS | wait N frames       tap X Y        drag X1 Y1 X2 Y2 [FRAMES]
+//   key ROLE...  | press ROLE | release ROLE          type TEXT      delete [N]
+//   shot FILE.png | shot FILE.bmp      minimise | restore | unfocus | focus     quit
+// Roles: start up down left right a b c 0..9. '#' starts a comment.
+bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std::string* error);
+// Reads the file and parses it; the error names the file.
+bool LoadScript(const std::string& path, std::vector<ScriptStep>* steps, std::string* error);

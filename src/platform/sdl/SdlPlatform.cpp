@@ -1,0 +1,49 @@
+// SdlPlatform.cpp: SDL start-up and the desktop backends' lifetime.
+#include "platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/Display.h"
+#include "platform/Window.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace {
+
+SdlScreen* screen = nullptr;
+SdlWindow* windowBackend = nullptr;
+SdlDisplay* displayBackend = nullptr;
+
+}  // namespace
+
+bool SdlStartPlatform(const SdlOptions& options)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "velmarine: cannot open the display: %s\n", SDL_GetError());
+        return false;
+    }
+    // A missing controller subsystem only means no controller.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    screen = new SdlScreen;
+    windowBackend = new SdlWindow(screen, options.scale, options.fullScreen);
+    displayBackend = new SdlDisplay(screen);
+    PlatSetWindowBackend(windowBackend);
+    PlatSetDisplayBackend(displayBackend);
+    return true;
+}
+
+void SdlStopPlatform()
+{
+    PlatSetDisplayBackend(nullptr);
+    PlatSetWindowBackend(nullptr);
+    delete displayBackend;
+    delete windowBackend;
+    delete screen;
+    displayBackend = nullptr;
+    windowBackend = nullptr;
+    screen = nullptr;
+    SDL_Quit();
+}

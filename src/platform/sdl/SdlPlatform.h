@@ -1,0 +1,15 @@
+// SdlPlatform.h: starts SDL and installs the desktop's window and display backends (and wave output),
+// and takes them down again. Called by the program's entry point; includes no SDL header.
+#pragma once
+
+#include <cstdint>
+
+struct SdlOptions {
+    int32_t scale = 0;        // whole-number window scale; 0 fits the desktop
+    bool fullScreen = false;  // start in full screen (F11 and Alt+Enter toggle it)
+};
+
+// False, with a message on standard error, when SDL cannot show a window here.
+bool SdlStartPlatform(const SdlOptions& options);
+// Uninstalls and destroys the backends and shuts SDL down.
+void SdlStopPlatform();

@@ -1,0 +1,284 @@
+// SdlWindow.cpp: SDL events as window messages: close, minimise, focus, paint, keys, mouse as stylus,
+// controller buttons and typed characters.
+#include "platform/sdl/SdlWindow.h"
+
+#include <string>
+
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlScreen.h"
+
+namespace {
+
+// Pressed keys and controller buttons share one set: keys by scan code, buttons above them.
+const int32_t kButtonSource = 1 << 20;
+
+std::string Narrow(const uint16_t* text)
+{
+    std::string s;
+    for (; text && *text; ++text) {
+        s.push_back(*text < 128 ? static_cast<char>(*text) : '?');
+    }
+    return s;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(SdlScreen* s, int32_t windowScale, bool full)
+    : screen(s),
+      instance("velmarine"),
+      scale(windowScale),
+      fullScreen(full),
+      windowOpen(false),
+      focused(false),
+      destroyPosted(false),
+      stylusDown(false),
+      posted(0)
+{
+}
+
+SdlWindow::~SdlWindow()
+{
+    DestroyWindow(Handle());
+    instance.Release();
+}
+
+PlatWindow* SdlWindow::FindRunningWindow(const uint16_t*, const uint16_t*)
+{
+    return instance.Acquire() ? nullptr : RunningHandle();
+}
+
+bool SdlWindow::BringToFront(PlatWindow* window)
+{
+    if (window == RunningHandle()) {
+        return instance.AskRunningToRaise();
+    }
+    if (window == Handle() && windowOpen) {
+        screen->Raise();
+        return true;
+    }
+    return false;
+}
+
+int32_t SdlWindow::ScreenWidth() { return PlatHasDoubleScreen() ? 480 : 240; }
+
+int32_t SdlWindow::ScreenHeight() { return PlatHasDoubleScreen() ? 640 : 320; }
+
+PlatWindow* SdlWindow::CreateWindow(const uint16_t* title, int32_t, int32_t, int32_t width, int32_t height)
+{
+    if (windowOpen || !screen->Open(Narrow(title).c_str(), width, height, scale, fullScreen)) {
+        return nullptr;
+    }
+    windowOpen = true;
+    instance.Listen();
+    SDL_StartTextInput();
+    // A new window is shown and in front, as on the handheld; later events keep both flags current.
+    Post(PLAT_MSG_SIZE, PLAT_SIZE_RESTORED, 0);
+    Post(PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_ON, 0);
+    return Handle();
+}
+
+bool SdlWindow::SetFullScreen(PlatWindow* window, uint32_t) { return window == Handle() && windowOpen; }
+
+bool SdlWindow::ShowWindow(PlatWindow* window)
+{
+    if (window != Handle() || !windowOpen) {
+        return false;
+    }
+    screen->Raise();
+    return true;
+}
+
+void SdlWindow::DestroyWindow(PlatWindow* window)
+{
+    if (window == Handle() && windowOpen) {
+        SDL_StopTextInput();
+        screen->Close();
+        windowOpen = false;
+    }
+}
+
+void SdlWindow::Post(uint32_t message, uint32_t first, uint32_t second)
+{
+    if (message == PLAT_MSG_ACTIVATE) {
+        focused = first != PLAT_ACTIVATE_OFF;
+    }
+    PlatPostMessage(Handle(), message, first, second);
+    ++posted;
+}
+
+void SdlWindow::PumpEvents(bool wait)
+{
+    posted = 0;
+    if (instance.TakeRaiseRequest()) {
+        screen->Raise();
+    }
+    SDL_Event event;
+    // While minimised the loop waits here; short timeouts keep raise requests answered.
+    if (wait && SDL_WaitEventTimeout(&event, 100)) {
+        Translate(event);
+    }
+    while (SDL_PollEvent(&event)) {
+        Translate(event);
+    }
+    // Without the focus no frame runs; rest a little instead of spinning a core.
+    if (!wait && posted == 0 && !focused && SDL_WaitEventTimeout(&event, 10)) {
+        Translate(event);
+    }
+}
+
+void SdlWindow::Translate(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        if (!destroyPosted) {
+            destroyPosted = true;
+            Post(PLAT_MSG_DESTROY, 0, 0);
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.windowID == screen->WindowId()) {
+            TranslateWindowEvent(event.window);
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        TranslateKey(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        for (const char* c = event.text.text; *c; ++c) {
+            if (*c >= 32 && *c <= 126) {
+                Post(PLAT_MSG_CHAR, static_cast<uint32_t>(*c), 0);
+            }
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+        TranslateMouse(event);
+        break;
+    default:
+        TranslateController(event);
+        break;
+    }
+}
+
+void SdlWindow::TranslateWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        if (!destroyPosted) {
+            destroyPosted = true;
+            Post(PLAT_MSG_DESTROY, 0, 0);
+        }
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Post(PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED, 0);
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        Post(PLAT_MSG_SIZE, PLAT_SIZE_HIDDEN, 0);
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+        Post(PLAT_MSG_SIZE, PLAT_SIZE_RESTORED, 0);
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        Post(PLAT_MSG_SIZE, PLAT_SIZE_MAXIMISED, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        Post(PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_ON, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        Post(PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_OFF, 0);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The last frame again at once (a frame may not come while a scene switch is pending), then
+        // the game's own repaint.
+        screen->Present();
+        Post(PLAT_MSG_PAINT, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindow::TranslateKey(const SDL_KeyboardEvent& event)
+{
+    SDL_Keycode key = event.keysym.sym;
+    bool down = event.type == SDL_KEYDOWN;
+    if (down && key == SDLK_BACKSPACE) {
+        Post(PLAT_MSG_CHAR, 8, 0);  // text entry's delete, repeating while held
+    }
+    if (down && event.repeat) {
+        return;
+    }
+    bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+    if (down && (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
+        screen->ToggleFullScreen();
+        return;
+    }
+    PressButton(event.keysym.scancode, KeyCodeForSdlKey(key), down);
+}
+
+void SdlWindow::PressButton(int32_t source, uint32_t code, bool down)
+{
+    if (code == kNoKeyCode) {
+        return;
+    }
+    // A key-up only follows a key-down we posted: the Enter of Alt+Enter never reaches the game.
+    if (down) {
+        pressed.insert(source);
+        Post(PLAT_MSG_KEYDOWN, code, 0);
+    } else if (pressed.erase(source)) {
+        Post(PLAT_MSG_KEYUP, code, 0);
+    }
+}
+
+void SdlWindow::TranslateMouse(const SDL_Event& event)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (event.type == SDL_MOUSEMOTION) {
+        if (stylusDown) {
+            screen->WindowToScreen(event.motion.x, event.motion.y, &x, &y);
+            Post(PLAT_MSG_STYLUSMOVE, PLAT_STYLUS_BUTTON, PlatStylusParam(x, y));
+        }
+        return;
+    }
+    if (event.button.button != SDL_BUTTON_LEFT) {
+        return;
+    }
+    bool inside = screen->WindowToScreen(event.button.x, event.button.y, &x, &y);
+    if (event.type == SDL_MOUSEBUTTONDOWN && inside) {
+        // A press on the black bars beside the picture touches nothing.
+        stylusDown = true;
+        Post(PLAT_MSG_STYLUSDOWN, PLAT_STYLUS_BUTTON, PlatStylusParam(x, y));
+    } else if (event.type == SDL_MOUSEBUTTONUP && stylusDown) {
+        stylusDown = false;
+        Post(PLAT_MSG_STYLUSUP, 0, PlatStylusParam(x, y));
+    }
+}
+
+void SdlWindow::TranslateController(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        SDL_GameControllerOpen(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        SDL_GameController* pad = SDL_GameControllerFromInstanceID(event.cdevice.which);
+        if (pad) {
+            SDL_GameControllerClose(pad);
+        }
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        int32_t source = kButtonSource + event.cbutton.which * 64 + event.cbutton.button;
+        PressButton(source, KeyCodeForControllerButton(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    }
+    default:
+        break;
+    }
+}

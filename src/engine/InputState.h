@@ -27,8 +27,8 @@ enum KeySlot {
 // When full, further characters are dropped (a name is short; nobody types 32 letters in one frame).
 class TypedCharQueue {
 public:
-    static const int32_t kCapacity = 32;
-    static const int32_t kDelete = 8;  // Backspace
+    static constexpr int32_t kCapacity = 32;
+    static constexpr int32_t kDelete = 8;  // Backspace
 
     TypedCharQueue() : first(0), count(0) {}
 

@@ -38,8 +38,8 @@ public:
     bool ReadFromStream(SpriteRecordReader& reader);
 
     static const char* const kMagic;        // "QUENTAX_SPRITECOLLECTION"
-    static const int32_t kMagicLength = 24;
-    static const int32_t kVersion = 1;
+    static constexpr int32_t kMagicLength = 24;
+    static constexpr int32_t kVersion = 1;
 
 private:
     SpriteCollection(const SpriteCollection&) = delete;

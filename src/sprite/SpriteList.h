@@ -32,11 +32,13 @@ public:
         capacity = wanted;
         return true;
     }
+    // Room for one more value, growing to 2 x capacity + 1 when full.
+    bool ReserveOneMore() { return count < capacity || Reserve(2 * capacity + 1); }
     bool Append(const T& value) { return Insert(count, value); }
     // Later values move up by one.
     bool Insert(int32_t position, const T& value)
     {
-        if (count == capacity && !Reserve(2 * capacity + 1)) {
+        if (!ReserveOneMore()) {
             return false;
         }
         for (int32_t i = count; i > position; i--) {
@@ -73,6 +75,7 @@ public:
     int32_t Count() const { return items.Count(); }
     T* Get(int32_t index) const { return index >= 0 && index < items.Count() ? items[index] : nullptr; }
     bool Reserve(int32_t wanted) { return items.Reserve(wanted); }
+    bool ReserveOneMore() { return items.ReserveOneMore(); }
     // Takes ownership on success; on failure the caller still owns the item.
     bool Append(T* item) { return items.Append(item); }
     void Clear()

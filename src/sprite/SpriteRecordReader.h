@@ -16,6 +16,7 @@ public:
     // bitmap names are relative to.
     SpriteRecordReader(InputStream* stream, int64_t size, const String& programFolder);
 
+    bool ReadBytes(void* out, int32_t count);  // exactly count raw bytes
     bool ReadInt(int32_t* value);
     bool ReadFloat(float* value);
     // A length of 0 or less gives an empty string and consumes only the length.
@@ -30,7 +31,6 @@ public:
     const String& GetProgramFolder() const { return programFolder; }
 
 private:
-    bool ReadBytes(void* out, int32_t count);
     bool Refill();
 
     InputStream* stream;

@@ -1,0 +1,121 @@
+// Sprite.cpp: named animations in file order with a sorted name index, and the sprite record.
+#include "sprite/Sprite.h"
+
+#include <new>
+
+#include "sprite/SpriteAnimation.h"
+#include "sprite/SpriteRecordReader.h"
+
+Sprite::Sprite() : owner(nullptr) {}
+
+Sprite::~Sprite()
+{
+    Clear();
+}
+
+bool Sprite::SetOwner(SurfaceCache* cache)
+{
+    if (cache == nullptr) {
+        return false;
+    }
+    if (owner != nullptr) {
+        return true;
+    }
+    owner = cache;
+    for (int32_t i = 0; i < animations.Count(); i++) {
+        if (animations.Get(i) != nullptr) {
+            animations.Get(i)->SetOwner(cache);
+        }
+    }
+    return true;
+}
+
+int32_t Sprite::LowerBound(const String& key) const
+{
+    int32_t lo = 0;
+    int32_t hi = index.Count();
+    while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        if (index[mid].name < key) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
+bool Sprite::AddAnimation(const String& animationName, SpriteAnimation* animation)
+{
+    if (animation == nullptr) {
+        return false;
+    }
+    if (owner != nullptr) {
+        animation->SetOwner(owner);
+    }
+    String upper = animationName.ToUpper();
+    int32_t at = LowerBound(upper);
+    if (at < index.Count() && index[at].name == upper) {
+        return false;
+    }
+    IndexEntry entry;
+    entry.name = upper;
+    entry.animation = animation;
+    // All three lists have room before any changes, so a failure leaves the sprite as it was.
+    if (!names.ReserveOneMore() || !index.ReserveOneMore() || !animations.ReserveOneMore()) {
+        return false;
+    }
+    names.Append(upper);
+    index.Insert(at, entry);
+    animations.Append(animation);
+    return true;
+}
+
+SpriteAnimation* Sprite::GetAnimation(const String& animationName) const
+{
+    String upper = animationName.ToUpper();
+    int32_t at = LowerBound(upper);
+    return at < index.Count() && index[at].name == upper ? index[at].animation : nullptr;
+}
+
+void Sprite::Clear()
+{
+    name.Clear();
+    index.Clear();
+    names.Clear();
+    animations.Clear();
+}
+
+bool Sprite::ReadFromStream(SpriteRecordReader& reader)
+{
+    Clear();
+    int32_t count = 0;
+    // Each animation takes at least its name's length and its layer count.
+    if (!reader.ReadString(&name) || !reader.ReadCount(&count, 8)) {
+        return false;
+    }
+    if (!names.Reserve(count) || !index.Reserve(count) || !animations.Reserve(count)) {
+        reader.Fail();
+        return false;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        String animationName;
+        if (!reader.ReadString(&animationName)) {
+            return false;
+        }
+        SpriteAnimation* animation = new (std::nothrow) SpriteAnimation();
+        if (animation == nullptr) {
+            reader.Fail();
+            return false;
+        }
+        animation->SetOwner(owner);
+        animation->ReadFromStream(reader);
+        if (reader.Failed() || !AddAnimation(animationName, animation)) {
+            delete animation;  // a damaged record, or a name the sprite has already
+        }
+        if (reader.Failed()) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,107 @@
+// SpriteRecordReader.cpp: buffered little-endian values with a byte budget that damaged counts cannot pass.
+#include "sprite/SpriteRecordReader.h"
+
+#include <cstring>
+#include <new>
+
+#include "data/Stream.h"
+
+SpriteRecordReader::SpriteRecordReader(InputStream* source, int64_t size, const String& folder)
+    : stream(source), remaining(size > 0 ? size : 0), programFolder(folder), failed(false), bufferPos(0),
+      bufferLen(0)
+{
+}
+
+bool SpriteRecordReader::Refill()
+{
+    bufferPos = 0;
+    bufferLen = stream != nullptr ? stream->Read(buffer, static_cast<int32_t>(sizeof(buffer))) : 0;
+    if (bufferLen < 0) {
+        bufferLen = 0;
+    }
+    return bufferLen > 0;
+}
+
+bool SpriteRecordReader::ReadBytes(void* out, int32_t count)
+{
+    if (failed || count < 0 || count > remaining) {
+        failed = true;
+        return false;
+    }
+    uint8_t* dest = static_cast<uint8_t*>(out);
+    while (count > 0) {
+        if (bufferPos == bufferLen && !Refill()) {
+            failed = true;  // the stream ended before the size it was said to have
+            return false;
+        }
+        int32_t chunk = bufferLen - bufferPos < count ? bufferLen - bufferPos : count;
+        memcpy(dest, buffer + bufferPos, static_cast<size_t>(chunk));
+        bufferPos += chunk;
+        dest += chunk;
+        count -= chunk;
+        remaining -= chunk;
+    }
+    return true;
+}
+
+bool SpriteRecordReader::ReadInt(int32_t* value)
+{
+    uint8_t b[4];
+    if (!ReadBytes(b, 4)) {
+        return false;
+    }
+    uint32_t u = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                 (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    *value = static_cast<int32_t>(u);
+    return true;
+}
+
+bool SpriteRecordReader::ReadFloat(float* value)
+{
+    int32_t bits = 0;
+    if (!ReadInt(&bits)) {
+        return false;
+    }
+    memcpy(value, &bits, 4);
+    return true;
+}
+
+bool SpriteRecordReader::ReadString(String* value)
+{
+    int32_t length = 0;
+    if (!ReadInt(&length)) {
+        return false;
+    }
+    value->Clear();
+    if (length <= 0) {
+        return true;
+    }
+    if (length > remaining) {
+        failed = true;
+        return false;
+    }
+    // Builds the text from a temporary of the exact length; String keeps no spare capacity anyway.
+    char* text = new (std::nothrow) char[static_cast<size_t>(length) + 1];
+    if (text == nullptr) {
+        failed = true;
+        return false;
+    }
+    bool ok = ReadBytes(text, length);
+    text[ok ? length : 0] = '\0';
+    // An embedded 0 ends the name early; the rest of its bytes are consumed all the same.
+    value->Assign(text);
+    delete[] text;
+    return ok;
+}
+
+bool SpriteRecordReader::ReadCount(int32_t* count, int32_t minBytesEach)
+{
+    if (!ReadInt(count)) {
+        return false;
+    }
+    if (*count < 0 || static_cast<int64_t>(*count) * minBytesEach > remaining) {
+        failed = true;
+        return false;
+    }
+    return true;
+}

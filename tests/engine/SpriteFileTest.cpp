@@ -337,3 +337,31 @@ TEST_F(SpriteFileTest, SharedBitmapsLoadOnceAndGoWithTheirLastUser)
     collection.Clear();
     EXPECT_EQ(cache.GetCount(), 0);
 }
+
+TEST_F(SpriteFileTest, InspectorDecoderAgreesWithTheGame)
+{
+    std::vector<uint8_t> full = spritewriter::Encode(Rich());
+    spritewriter::Collection back;
+    std::string error;
+    ASSERT_TRUE(spritewriter::Decode(full, &back, &error)) << error;
+    EXPECT_EQ(spritewriter::Encode(back), full);
+
+    // Every early end after the magic text is refused, with a message that places it.
+    for (size_t length = 28; length < full.size(); length++) {
+        std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(length));
+        error.clear();
+        EXPECT_FALSE(spritewriter::Decode(cut, &back, &error)) << length;
+        EXPECT_NE(error.find("byte"), std::string::npos) << length << ": " << error;
+        EXPECT_TRUE(back.sprites.empty());
+    }
+    std::vector<uint8_t> region2 = Bytes()
+                                       .Header()
+                                       .Int(1).Int(1).Int(-5).Int(1).Text("A").Int(1).Int(1).Int(0)
+                                       .Int(1).Int(1).Text("Data\\red.bmp").Int(0).Int(0).Int(2)
+                                       .Int(1).Float(0.0f).Int(0).Int(0).Int(0).Int(0)
+                                       .Int(0).Int(0).Int(0).Int(0).Int(0)
+                                       .b;
+    ASSERT_TRUE(spritewriter::Decode(region2, &back, &error)) << error;
+    EXPECT_FALSE(back.sprites[0]->animations[0].layers[0]->pictures[0]->region.has_value());
+    EXPECT_TRUE(collection.LoadFromFile(folder.WriteBytes(region2)));
+}

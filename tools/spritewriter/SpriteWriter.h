@@ -65,4 +65,12 @@ std::vector<uint8_t> Encode(const Collection& collection);
 // Writes Encode(collection) to a real file-system path; false when the file cannot be written.
 bool WriteFile(const Collection& collection, const std::string& path);
 
+// Reads the format back under the game's rules (a string length of 0 or less is empty, a region follows
+// only a region flag of exactly 1, bytes after the collection are ignored). False, with `error` saying
+// what is wrong and at which byte, for a bad header or version, a file that ends early, a key count
+// that differs from its time count, or a count the rest of the file cannot hold. Used by spriteinfo.
+bool Decode(const std::vector<uint8_t>& bytes, Collection* out, std::string* error);
+// Decode of a real file-system path; false with `error` also when the file cannot be read.
+bool ReadFile(const std::string& path, Collection* out, std::string* error);
+
 }  // namespace spritewriter

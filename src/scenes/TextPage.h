@@ -5,11 +5,12 @@
 
 #include "core/Geometry.h"
 #include "core/String.h"
+#include "engine/Scene.h"
 #include "gfx/Surface.h"
 #include "scenes/MenuWidget.h"
 
 class Gf2D;
-class Scene;
+class GameWorld;
 class SpriteAnimation;
 class World;
 
@@ -22,9 +23,9 @@ enum TextLayout {
 // 2 back; back plays the menu out and the page then asks its scene for the main menu.
 class TextPage {
 public:
-    static const int32_t kScrollUp = 0;
-    static const int32_t kScrollDown = 1;
-    static const int32_t kBack = 2;
+    static constexpr int32_t kScrollUp = 0;
+    static constexpr int32_t kScrollDown = 1;
+    static constexpr int32_t kBack = 2;
 
     TextPage();   // empty text and surface, no background, no world
     ~TextPage();  // releases the page surface
@@ -78,4 +79,22 @@ private:
     SpriteAnimation* background;
     MenuWidget menu;
     World* world;
+};
+
+// Base of the help, about and high score scenes: a page that a derived Load builds and starts.
+// Update and Render are the same for the three.
+class TextPageScene : public Scene {
+public:
+    TextPageScene();
+
+    // True at once when paused; otherwise gathers the menu input and updates the page.
+    bool Update(float dt, bool paused) override;
+    bool Render() override;                     // the page; true
+
+    const TextPage& GetPage() const { return page; }
+
+protected:
+    GameWorld* Game() const;                    // the owner, which is always the game world
+
+    TextPage page;
 };

@@ -1,0 +1,364 @@
+// EditNameScene.cpp: key moves, taps, typed characters, drawing and the name-entry record.
+#include "scenes/EditNameScene.h"
+
+#include "app/GameWorld.h"
+#include "core/Log.h"
+#include "data/FileStream.h"
+#include "data/ProgramFolder.h"
+#include "data/SafeFile.h"
+#include "data/StreamValues.h"
+#include "engine/InputState.h"
+#include "gfx/BitmapFont.h"
+#include "gfx/Gf2D.h"
+#include "gfx/GraphicsContext.h"
+#include "sprite/SpriteAnimation.h"
+#include "sprite/SpriteCollection.h"
+
+namespace {
+
+const char* const kRecordFile = "Data\\Continue.dat";
+const int32_t kRecordFinished = 0;
+const int32_t kRecordUnfinished = 2;
+const int32_t kDefaultMaximum = 18;
+const uint32_t kCursorColour = 0x0000EF;
+const uint32_t kCellColour = 0x006644;
+const uint32_t kOutlineColour = 0xFFFFFF;
+
+bool TakeReleased(InputState* input, int32_t slot)
+{
+    bool set = input->released[slot] != 0;
+    input->released[slot] = 0;
+    return set;
+}
+
+// Both wide cells sit in row 9; this folds the columns they cover onto them.
+int32_t FoldOntoWideCells(int32_t cell)
+{
+    if (cell > 97) {
+        return 96;  // End
+    }
+    return cell > 95 ? 95 : cell;  // Back
+}
+
+}  // namespace
+
+NameKeyboard::NameKeyboard() : cursor(0), finished(false), maximumLength(kDefaultMaximum) {}
+
+void NameKeyboard::Reset(int32_t maximumNameLength)
+{
+    cursor = 0;
+    name.Clear();
+    finished = false;
+    maximumLength = maximumNameLength;
+}
+
+int32_t NameKeyboard::MoveUp(int32_t cell)
+{
+    int32_t next = cell == kEnd ? 88 : cell - 10;
+    if (next < 0) {
+        next += 100;
+    }
+    return FoldOntoWideCells(next);
+}
+
+int32_t NameKeyboard::MoveDown(int32_t cell)
+{
+    int32_t next = cell + 10;
+    if (next >= 106) {
+        next = 9;
+    }
+    if (next >= 105) {
+        next = 6;
+    }
+    if (next >= 100) {
+        next -= 100;
+    }
+    return FoldOntoWideCells(next);
+}
+
+int32_t NameKeyboard::MoveLeft(int32_t cell)
+{
+    if (cell % 10 != 0) {
+        return cell - 1;
+    }
+    return cell + 9 > kEnd ? kEnd : cell + 9;
+}
+
+int32_t NameKeyboard::MoveRight(int32_t cell)
+{
+    if (cell >= kEnd) {
+        return 90;
+    }
+    return cell % 10 == 9 ? cell - 9 : cell + 1;
+}
+
+int32_t NameKeyboard::CellAt(const Rect& grid, int32_t w, int32_t h, int32_t x, int32_t y)
+{
+    if (w <= 0 || h <= 0 || x < grid.left || x >= grid.left + 10 * w || y < grid.top || y >= grid.top + 10 * h) {
+        return -1;
+    }
+    return (y - grid.top) / h * 10 + (x - grid.left) / w;
+}
+
+void NameKeyboard::AppendCharacter(int32_t cell)
+{
+    if (name.Length() < maximumLength) {
+        name.Append(static_cast<char>(cell + 32));
+    }
+}
+
+void NameKeyboard::DeleteLast()
+{
+    if (name.IsEmpty()) {
+        return;
+    }
+    String shorter;
+    for (int32_t i = 0; i + 1 < name.Length(); ++i) {
+        shorter.Append(name.At(i));
+    }
+    name = shorter;
+}
+
+bool NameKeyboard::Press()
+{
+    if (cursor >= 0 && cursor < kBack) {
+        AppendCharacter(cursor);
+    } else if (cursor == kBack) {
+        DeleteLast();
+    } else if (cursor == kEnd) {
+        finished = true;
+        return true;
+    }
+    return false;
+}
+
+bool NameKeyboard::Tap(int32_t cell)
+{
+    if (cell < 0 || cell == kGap) {
+        return false;
+    }
+    if (cell > kGap) {
+        // The End cell: a first tap only selects it, a second one finishes.
+        bool confirm = cursor == kEnd;
+        finished = finished || confirm;
+        cursor = kEnd;
+        return confirm;
+    }
+    if (cell == kEnd) {
+        cell = kBack;  // the right half of the Back cell
+    }
+    if (cell == kBack) {
+        DeleteLast();
+    } else {
+        AppendCharacter(cell);
+    }
+    cursor = cell;
+    return false;
+}
+
+void NameKeyboard::Type(int32_t code)
+{
+    if (code == TypedCharQueue::kDelete) {
+        Tap(kBack);
+    } else if (code >= 32 && code <= 126) {
+        Tap(code - 32);  // a character cell never confirms
+    }
+}
+
+EditNameScene::EditNameScene() : background(nullptr), foreground(nullptr) {}
+
+GameWorld* EditNameScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
+
+bool EditNameScene::Load()
+{
+    GameWorld* game = Game();
+    keyboard.Reset(game->GetMaxNameLength());
+    SpriteCollection* sprites = game->GetSprites();
+    background = sprites->GetAnimation("STD_SCENE", "EDITNAME_BACKGROUND");
+    foreground = sprites->GetAnimation("STD_SCENE", "EDITNAME_FOREGROUND");
+    ReadRecord();
+    return true;
+}
+
+void EditNameScene::ReadRecord()
+{
+    FileInputStream in(ProgramFolder() + kRecordFile);
+    int32_t kind = 0;
+    if (!in.IsOpen() || !ReadInt32(&in, &kind) || kind != kRecordUnfinished) {
+        return;  // no record, a finished one, or a saved game
+    }
+    int32_t length = -1;
+    String restored;
+    bool sound = ReadInt32(&in, &length) && length >= 0 && length <= keyboard.GetMaximumLength();
+    for (int32_t i = 0; sound && i < length; ++i) {
+        char c;
+        sound = in.Read(&c, 1) == 1;
+        restored.Append(c);
+    }
+    if (!sound) {
+        WriteLog("Name entry record damaged; starting with an empty name");
+        return;
+    }
+    keyboard.SetName(restored);
+}
+
+bool EditNameScene::Unload()
+{
+    WriteRecord();
+    if (keyboard.IsFinished() && Game()->GetPlayerName().IsEmpty()) {
+        Game()->SetPlayerName("QTX");
+    }
+    return true;
+}
+
+void EditNameScene::WriteRecord() const
+{
+    SafeFileOutputStream out;
+    if (!out.Open(ProgramFolder() + kRecordFile)) {
+        return;
+    }
+    const String& name = keyboard.GetName();
+    bool ok;
+    if (keyboard.IsFinished()) {
+        ok = WriteInt32(&out, kRecordFinished);
+    } else {
+        ok = WriteInt32(&out, kRecordUnfinished) && WriteInt32(&out, name.Length()) &&
+             (name.IsEmpty() || out.Write(name.CStr(), name.Length()) == name.Length());
+    }
+    if (ok) {
+        out.Commit();
+    } else {
+        out.Abandon();
+    }
+}
+
+bool EditNameScene::Update(float, bool paused)
+{
+    if (paused) {
+        return true;
+    }
+    TakeKeys();
+    TakeTap();
+    if (keyboard.IsFinished()) {
+        RequestScene("STD_HIGHSCORE");
+    }
+    return true;
+}
+
+void EditNameScene::TakeKeys()
+{
+    InputState* input = Game()->GetInput();
+    bool start = TakeReleased(input, kKeySlotStart);
+    bool up = TakeReleased(input, kKeySlotUp);
+    bool down = TakeReleased(input, kKeySlotDown);
+    bool left = TakeReleased(input, kKeySlotLeft);
+    bool right = TakeReleased(input, kKeySlotRight);
+    input->released[kKeySlotB] = 0;
+    if (up) {
+        keyboard.Up();
+    }
+    if (down) {
+        keyboard.Down();
+    }
+    if (left) {
+        keyboard.Left();
+    }
+    if (right) {
+        keyboard.Right();
+    }
+    if (start && keyboard.Press()) {
+        Game()->SetPlayerName(keyboard.GetName());
+    }
+    // Typed characters come after the keys and before the tap, so that Enter acts on the cell it had.
+    int32_t code;
+    while (input->typed.Pop(&code)) {
+        keyboard.Type(code);
+    }
+}
+
+void EditNameScene::TakeTap()
+{
+    InputState* input = Game()->GetInput();
+    Point point;  // (0, 0) without a stylus down: outside the grid
+    if (input->stylusDown != 0) {
+        input->stylusDown = 0;
+        point = input->stylusDownPoint;
+    }
+    if (keyboard.Tap(NameKeyboard::CellAt(Game()->GetKeyGrid(), CellWidth(), CellHeight(), point.x, point.y))) {
+        Game()->SetPlayerName(keyboard.GetName());
+    }
+}
+
+int32_t EditNameScene::CellWidth() const
+{
+    const Rect& grid = Game()->GetKeyGrid();
+    return (grid.right - grid.left) / 10;
+}
+
+int32_t EditNameScene::CellHeight() const
+{
+    const Rect& grid = Game()->GetKeyGrid();
+    return (grid.bottom - grid.top) / 10;
+}
+
+bool EditNameScene::Render()
+{
+    Gf2D* display = Game()->GetDisplay();
+    if (background) {
+        background->Draw(display, Vector2(0.0f, 0.0f), GetTime());
+    }
+    DrawCells();
+    DrawNameLine();
+    if (foreground) {
+        foreground->Draw(display, Vector2(0.0f, 0.0f), GetTime());
+    }
+    return true;
+}
+
+void EditNameScene::DrawCells()
+{
+    GraphicsContext* gc = Game()->GetDisplay()->GetBackBuffer()->GetGC();
+    if (gc == nullptr) {
+        return;
+    }
+    const Rect& grid = Game()->GetKeyGrid();
+    BitmapFont* font = Game()->GetFont();
+    int32_t w = CellWidth();
+    int32_t h = CellHeight();
+    for (int32_t i = 0; i < NameKeyboard::kCellCount; ++i) {
+        bool wide = i >= NameKeyboard::kBack;
+        int32_t x0 = grid.left + (i % 10) * w + (i == NameKeyboard::kEnd ? 2 * w : 0);
+        int32_t y0 = grid.top + (i / 10) * h;
+        int32_t x1 = x0 + (wide ? 2 * w : w) + 1;
+        int32_t y1 = y0 + h + 1;
+        gc->FillRect(x0, y0, x1, y1, Color(i == keyboard.GetCursor() ? kCursorColour : kCellColour));
+        gc->DrawRect(x0, y0, x1, y1, Color(kOutlineColour));
+        String label = i == NameKeyboard::kBack ? String("Back")
+                       : i == NameKeyboard::kEnd ? String("End")
+                                                 : String(static_cast<char>(i + 32));
+        font->DrawText(gc, x0 + 4, y0 - 2, label);
+    }
+}
+
+void EditNameScene::DrawNameLine()
+{
+    GraphicsContext* gc = Game()->GetDisplay()->GetBackBuffer()->GetGC();
+    if (gc == nullptr) {
+        return;
+    }
+    String line = keyboard.GetName();
+    // The "_" shows for half a second and hides for half a second.
+    if (line.Length() < keyboard.GetMaximumLength() && static_cast<int32_t>(GetTime() * 2.0f) % 2 == 1) {
+        line.Append('_');
+    }
+    BitmapFont* font = Game()->GetFont();
+    const Rect& box = Game()->GetNameBox();
+    int32_t x = box.left + (box.right - box.left - font->GetTextWidth(line)) / 2;
+    int32_t y = box.top + (box.bottom - box.top - font->GetTextHeight(line)) / 2;
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            Game()->GetBlackFont()->DrawText(gc, x + dx, y + dy, line);
+        }
+    }
+    font->DrawText(gc, x, y, line);
+}

@@ -1,0 +1,201 @@
+// EditNameTest.cpp: the keyboard's key moves, taps, typed characters, the 18-character limit and the record.
+#include <gtest/gtest.h>
+
+#include "SceneFixtures.h"
+#include "scenes/EditNameScene.h"
+
+using scenefix::Bytes;
+using scenefix::Int32;
+using scenefix::Join;
+
+namespace {
+
+struct MoveCase {
+    int32_t from;
+    int32_t up, down, left, right;
+};
+
+// Every move of the wrapping keyboard, the wide cells reached from both columns they cover.
+const MoveCase kMoves[] = {
+    {96, 88, 9, 95, 90},   // End
+    {95, 85, 6, 94, 96},   // Back
+    {0, 90, 10, 9, 1},     // wraps within the row and around the columns
+    {9, 96, 19, 8, 0},
+    {5, 95, 15, 4, 6},
+    {6, 95, 16, 5, 7},
+    {7, 95, 17, 6, 8},
+    {8, 96, 18, 7, 9},
+    {85, 75, 95, 84, 86},
+    {86, 76, 95, 85, 87},
+    {87, 77, 95, 86, 88},
+    {88, 78, 96, 87, 89},
+    {89, 79, 96, 88, 80},
+    {90, 80, 0, 96, 91},   // Left from column 0 of row 9 folds onto End
+    {94, 84, 4, 93, 95},
+};
+
+TEST(NameKeyboard, KeyMoves)
+{
+    for (const MoveCase& c : kMoves) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(NameKeyboard::MoveUp(c.from), c.up);
+        EXPECT_EQ(NameKeyboard::MoveDown(c.from), c.down);
+        EXPECT_EQ(NameKeyboard::MoveLeft(c.from), c.left);
+        EXPECT_EQ(NameKeyboard::MoveRight(c.from), c.right);
+    }
+}
+
+TEST(NameKeyboard, CellsUnderTheStylus)
+{
+    const Rect grid(9, 85, 230, 256);  // cells of 22 x 17
+    struct {
+        int32_t x, y, cell;
+    } cases[] = {{9, 85, 0},   {30, 101, 0},  {31, 85, 1},   {228, 254, 99}, {229, 85, -1},
+                 {9, 255, -1}, {8, 100, -1},  {170, 240, 97}, {145, 240, 96}, {0, 0, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NameKeyboard::CellAt(grid, 22, 17, c.x, c.y), c.cell) << c.x << "," << c.y;
+    }
+}
+
+class EditName : public ::testing::Test {
+protected:
+    EditName() { game.Attach(&scene); }
+    void Load() { ASSERT_TRUE(scene.Load()); }
+    void Step() { ASSERT_TRUE(scene.Update(0.02f, false)); }
+    // The centre of the grid cell at a row and column.
+    void TouchCell(int32_t row, int32_t column)
+    {
+        game.Touch(9 + 22 * column + 11, 85 + 17 * row + 8);
+        Step();
+    }
+    void Type(const char* text)
+    {
+        for (const char* p = text; *p; ++p) {
+            game.Input()->typed.Push(*p);
+        }
+        Step();
+    }
+    const String& Name() const { return scene.GetKeyboard().GetName(); }
+    int32_t Cursor() const { return scene.GetKeyboard().GetCursor(); }
+
+    scenefix::Game game;
+    EditNameScene scene;
+};
+
+TEST_F(EditName, StartKeyTypesBacksAndStopsAtEighteen)
+{
+    Load();
+    EXPECT_EQ(Cursor(), 0);
+    game.Release(kKeySlotStart);
+    Step();
+    EXPECT_TRUE(Name() == " ");
+    for (int i = 0; i < 30; ++i) {
+        game.Release(kKeySlotStart);
+        Step();
+    }
+    EXPECT_EQ(Name().Length(), 18);
+    game.Release(kKeySlotUp);  // 0 -> 90
+    game.Release(kKeySlotRight);  // 90 -> 91
+    game.Release(kKeySlotStart);
+    Step();
+    EXPECT_EQ(Cursor(), 91);
+    EXPECT_EQ(Name().Length(), 18);  // still full
+    game.Release(kKeySlotLeft);
+    game.Release(kKeySlotDown);  // 91 -> 1, then left -> 0: down acts before left
+    Step();
+    EXPECT_EQ(Cursor(), 0);
+}
+
+TEST_F(EditName, UpAndRightInOneUpdateBothActUpFirst)
+{
+    Load();
+    for (int i = 0; i < 5; ++i) {
+        game.Release(kKeySlotRight);
+        Step();
+    }
+    ASSERT_EQ(Cursor(), 5);
+    game.Release(kKeySlotUp);
+    game.Release(kKeySlotRight);
+    Step();
+    EXPECT_EQ(Cursor(), 96);  // up to Back, then right to End (right first would give Back)
+}
+
+TEST_F(EditName, TapsActAtOnceExceptOnEnd)
+{
+    Load();
+    TouchCell(3, 3);  // cell 33: 'A'
+    EXPECT_TRUE(Name() == "A");
+    EXPECT_EQ(Cursor(), 33);
+    TouchCell(9, 7);  // the gap
+    TouchCell(20, 0);  // below the grid
+    EXPECT_TRUE(Name() == "A");
+    EXPECT_EQ(Cursor(), 33);
+    TouchCell(9, 6);  // the right half of Back
+    EXPECT_TRUE(Name().IsEmpty());
+    EXPECT_EQ(Cursor(), NameKeyboard::kBack);
+    TouchCell(9, 5);  // Back on an empty name
+    EXPECT_TRUE(Name().IsEmpty());
+    TouchCell(9, 9);  // End: only selected
+    EXPECT_EQ(Cursor(), NameKeyboard::kEnd);
+    EXPECT_TRUE(scene.GetRequestedScene().IsEmpty());
+    TouchCell(9, 8);  // End again: finished
+    EXPECT_TRUE(scene.GetRequestedScene() == "STD_HIGHSCORE");
+    EXPECT_TRUE(game.world->GetPlayerName().IsEmpty());
+    ASSERT_TRUE(scene.Unload());
+    EXPECT_TRUE(game.world->GetPlayerName() == "QTX");  // an empty name, once left
+    EXPECT_EQ(game.folder.Read("Data/Continue.dat"), Int32(0));
+}
+
+TEST_F(EditName, TypedCharactersActAsTapsOnTheirCells)
+{
+    Load();
+    Type("Bo b");
+    EXPECT_TRUE(Name() == "Bo b");
+    EXPECT_EQ(Cursor(), 'b' - 32);
+    game.Input()->typed.Push(TypedCharQueue::kDelete);
+    Step();
+    EXPECT_TRUE(Name() == "Bo ");
+    EXPECT_EQ(Cursor(), NameKeyboard::kBack);
+    Type("0123456789abcdefghij");
+    EXPECT_EQ(Name().Length(), 18);
+    EXPECT_TRUE(Name() == "Bo 0123456789abcde");
+    EXPECT_EQ(Cursor(), 'j' - 32);  // the cursor follows every typed character, kept or not
+    game.Release(kKeySlotStart);     // the start key still acts on the cell under the cursor
+    Step();
+    EXPECT_EQ(Name().Length(), 18);
+    TouchCell(9, 9);
+    TouchCell(9, 9);
+    EXPECT_TRUE(game.world->GetPlayerName() == "Bo 0123456789abcde");
+    EXPECT_TRUE(scene.GetRequestedScene() == "STD_HIGHSCORE");
+}
+
+TEST_F(EditName, UnfinishedNameIsStoredAndRestored)
+{
+    Load();
+    Type("Ann");
+    ASSERT_TRUE(scene.Unload());
+    EXPECT_EQ(game.folder.Read("Data/Continue.dat"), Join({Int32(2), Int32(3), Bytes("Ann")}));
+    EXPECT_FALSE(game.folder.Exists("Data/Continue.dat.tmp"));
+    EXPECT_TRUE(game.world->GetPlayerName().IsEmpty());
+    Load();
+    EXPECT_TRUE(Name() == "Ann");
+    EXPECT_EQ(Cursor(), 0);
+}
+
+TEST_F(EditName, DamagedRecordsGiveAnEmptyName)
+{
+    const std::vector<unsigned char> records[] = {
+        Join({Int32(2), Int32(-1)}),
+        Join({Int32(2), Int32(19), Bytes("nineteen characters")}),  // longer than a name can be
+        Join({Int32(2), Int32(5), Bytes("abc")}),                   // ends early
+        Join({Int32(2)}),
+        Join({Int32(1), Int32(3), Bytes("abc")}),                   // not a name record
+    };
+    for (const auto& record : records) {
+        game.folder.Write("Data/Continue.dat", record);
+        Load();
+        EXPECT_TRUE(Name().IsEmpty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+// Sound.cpp: wave files found by their chunks, played whole from memory or streamed through three
+// rotating buffers that the device's notices refill.
+#include "sound/Sound.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/Log.h"
+#include "platform/Platform.h"
+
+namespace {
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t Le32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+struct WaveLayout {
+    PlatWaveFormat format;
+    uint32_t dataStart;
+    uint32_t dataLength;
+};
+
+void DecodeFormat(const uint8_t* f, PlatWaveFormat* out)
+{
+    out->formatTag = Le16(f);
+    out->channels = Le16(f + 2);
+    out->samplesPerSec = Le32(f + 4);
+    out->avgBytesPerSec = Le32(f + 8);
+    out->blockAlign = Le16(f + 12);
+    out->bitsPerSample = Le16(f + 14);
+}
+
+// Walks the chunks after "RIFF" and "WAVE" to "fmt " and then "data", skipping any others (the
+// 12-byte "fact" chunk some writers put between them, lists, padding). The data must lie in the file.
+bool ReadWaveLayout(PlatFile* file, WaveLayout* out)
+{
+    uint8_t head[12];
+    if (PlatRead(file, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+        return false;
+    }
+    if (!PlatSeek(file, 0, PLAT_SEEK_END)) {
+        return false;
+    }
+    const int64_t fileSize = PlatTell(file);
+    bool haveFormat = false;
+    int64_t at = 12;
+    while (at + 8 <= fileSize) {
+        uint8_t chunk[8];
+        if (!PlatSeek(file, static_cast<int32_t>(at), PLAT_SEEK_SET) || PlatRead(file, chunk, 8) != 8) {
+            return false;
+        }
+        const uint32_t size = Le32(chunk + 4);
+        const int64_t body = at + 8;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            uint8_t fields[16];
+            if (size < 16 || PlatRead(file, fields, 16) != 16) {
+                return false;
+            }
+            DecodeFormat(fields, &out->format);
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!haveFormat || body + size > fileSize) {
+                return false;
+            }
+            out->dataStart = static_cast<uint32_t>(body);
+            out->dataLength = size;
+            return true;
+        }
+        at = body + size + (size & 1);  // chunks start on even offsets
+    }
+    return false;
+}
+
+}  // namespace
+
+Sound::Sound()
+    : device(nullptr),
+      format(),
+      block(nullptr),
+      file(nullptr),
+      loaded(false),
+      loop(false),
+      singleBuffer(false),
+      playing(false),
+      dataLength(0),
+      streamed(0),
+      dataStart(0),
+      queueThread(nullptr),
+      queueRunning(false)
+{
+}
+
+Sound::~Sound() { Close(); }
+
+bool Sound::Load(const String& path)
+{
+    Release(true);
+    if (!block && !AllocateBlock()) {
+        return false;
+    }
+    PlatFile* opened = PlatOpenRead(path.CStr());
+    if (!opened) {
+        return false;  // a missing sound is silent, not an error
+    }
+    WaveLayout layout;
+    bool usable = ReadWaveLayout(opened, &layout) && PlatWaveFormatPlayable(layout.format);
+    if (usable) {
+        // A trailing part of a sample frame cannot be played.
+        layout.dataLength -= layout.dataLength % layout.format.blockAlign;
+        usable = layout.dataLength > 0;
+    }
+    if (!usable) {
+        WriteLog(String("Error : Can't load wave in Sound::Load: ") + path);
+        PlatClose(opened);
+        return false;
+    }
+    format = layout.format;
+    dataStart = layout.dataStart;
+    dataLength = layout.dataLength;
+    return OpenData(opened);
+}
+
+bool Sound::AllocateBlock()
+{
+    block = new (std::nothrow) uint8_t[kBlockBytes];
+    if (!block) {
+        return false;
+    }
+    for (int32_t i = 0; i < kBufferCount; ++i) {
+        headers[i].data = block + i * kBufferBytes;
+        headers[i].length = kBufferBytes;
+        headers[i].loops = 1;
+        headers[i].user = this;
+    }
+    return true;
+}
+
+bool Sound::OpenData(PlatFile* opened)
+{
+    if (!PlatWaveOutOpen(&device, &format, Notice, this)) {
+        PlatClose(opened);
+        return false;
+    }
+    singleBuffer.store(dataLength <= kBlockBytes);
+    if (singleBuffer.load()) {
+        headers[0].length = dataLength;
+        PlatWaveOutPrepareHeader(device, &headers[0]);
+        bool read = PlatSeek(opened, static_cast<int32_t>(dataStart), PLAT_SEEK_SET) &&
+                    PlatRead(opened, block, static_cast<int32_t>(dataLength)) == static_cast<int32_t>(dataLength);
+        PlatClose(opened);
+        if (!read) {
+            Release(true);
+            return false;
+        }
+    } else {
+        file = opened;
+        for (int32_t i = 0; i < kBufferCount; ++i) {
+            headers[i].length = kBufferBytes;
+            PlatWaveOutPrepareHeader(device, &headers[i]);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> hold(streamLock);
+        Rewind();
+    }
+    loaded = true;
+    return true;
+}
+
+void Sound::Play(bool loopIt)
+{
+    if (!loaded) {
+        return;
+    }
+    if (queueRunning.load()) {
+        std::lock_guard<std::mutex> hold(streamLock);
+        if (queueRunning.load()) {
+            // The hand-over of the last play has not begun yet: it starts this one.
+            loop.store(loopIt);
+            playing.store(true);
+            return;
+        }
+    }
+    JoinQueueThread();
+    if (playing.load()) {
+        Silence();  // still sounding: restart rather than hand over buffers the device may hold
+    }
+    // Playing is off: the device holds nothing and no other thread works for this sound.
+    loop.store(loopIt);
+    playing.store(true);
+    queueRunning.store(true);
+    queueThread = PlatStartThread(QueueThreadMain, this);
+    if (!queueThread) {
+        queueRunning.store(false);
+        playing.store(false);
+    }
+}
+
+void Sound::Stop()
+{
+    if (!playing.load() || singleBuffer.load()) {
+        return;
+    }
+    Silence();
+}
+
+void Sound::Close() { Release(false); }
+
+void Sound::Release(bool keepBlock)
+{
+    Stop();
+    // A single-buffer sound may still sound and a hand-over may be under way: take everything back,
+    // and let a notice still running finish before the file and the device go.
+    playing.store(false);
+    JoinQueueThread();
+    if (device) {
+        PlatWaveOutReset(device);
+    }
+    if (file) {
+        PlatClose(file);
+        file = nullptr;
+    }
+    if (device) {
+        int32_t prepared = singleBuffer.load() ? 1 : kBufferCount;
+        for (int32_t i = 0; i < prepared; ++i) {
+            PlatWaveOutReleaseHeader(device, &headers[i]);
+        }
+        PlatWaveOutClose(device);
+        device = nullptr;
+    }
+    if (!keepBlock) {
+        delete[] block;
+        block = nullptr;
+    }
+    loop.store(false);
+    playing.store(false);
+    loaded = false;
+}
+
+void Sound::Silence()
+{
+    // Playing goes off first, so the notices the reset brings back do nothing; the rewind comes only
+    // once the device has handed every buffer back.
+    playing.store(false);
+    JoinQueueThread();
+    PlatWaveOutReset(device);
+    std::lock_guard<std::mutex> hold(streamLock);
+    Rewind();
+}
+
+void Sound::JoinQueueThread()
+{
+    if (queueThread) {
+        PlatJoinThread(queueThread);
+        queueThread = nullptr;
+    }
+}
+
+void Sound::QueueThreadMain(void* self) { static_cast<Sound*>(self)->HandOver(); }
+
+void Sound::HandOver()
+{
+    std::lock_guard<std::mutex> hold(streamLock);
+    if (singleBuffer.load()) {
+        PlatWaveOutWrite(device, &headers[0]);
+    } else {
+        // A pass that ends inside the block leaves empty buffers behind; only a loop plays them.
+        for (int32_t i = 0; i < kBufferCount; ++i) {
+            if (loop.load() || headers[i].length > 0) {
+                PlatWaveOutWrite(device, &headers[i]);
+            }
+        }
+    }
+    queueRunning.store(false);
+}
+
+void Sound::Notice(PlatWaveOut*, void*, PlatWaveHeader* header) { static_cast<Sound*>(header->user)->Finished(header); }
+
+void Sound::Finished(PlatWaveHeader* header)
+{
+    std::lock_guard<std::mutex> hold(streamLock);
+    if (!playing.load()) {
+        return;
+    }
+    if (Requeues(header)) {
+        PlatWaveOutWrite(device, header);
+        return;
+    }
+    // Nothing more to play: the sound ends once the device has handed back every buffer.
+    if (!AnyBufferQueued()) {
+        End();
+    }
+}
+
+bool Sound::Requeues(PlatWaveHeader* header)
+{
+    const bool looping = loop.load();
+    if (singleBuffer.load()) {
+        return looping;
+    }
+    if (!looping && header->length != kBufferBytes) {
+        return false;  // the short last buffer of the pass
+    }
+    const uint32_t from = streamed;
+    const uint32_t got = Refill(header);
+    if (got != kBufferBytes && looping) {
+        PlatSeek(file, static_cast<int32_t>(dataStart), PLAT_SEEK_SET);
+        streamed = 0;
+    }
+    // An empty refill goes out only in a loop that has just wrapped, never once the data has become
+    // unreadable from its start.
+    return got > 0 || (looping && from != 0);
+}
+
+void Sound::End()
+{
+    Rewind();
+    playing.store(false);
+}
+
+void Sound::Rewind()
+{
+    if (!file) {
+        return;
+    }
+    PlatSeek(file, static_cast<int32_t>(dataStart), PLAT_SEEK_SET);
+    streamed = 0;
+    for (int32_t i = 0; i < kBufferCount; ++i) {
+        Refill(&headers[i]);
+    }
+}
+
+uint32_t Sound::Refill(PlatWaveHeader* header)
+{
+    const uint32_t remaining = dataLength - streamed;
+    const uint32_t want = remaining < kBufferBytes ? remaining : kBufferBytes;
+    int32_t got = want > 0 ? PlatRead(file, header->data, static_cast<int32_t>(want)) : 0;
+    if (got < 0) {
+        got = 0;
+    }
+    header->length = static_cast<uint32_t>(got);
+    // A short read ends the data of this pass.
+    streamed = static_cast<uint32_t>(got) < want ? dataLength : streamed + want;
+    return static_cast<uint32_t>(got);
+}
+
+bool Sound::AnyBufferQueued() const
+{
+    for (int32_t i = 0; i < kBufferCount; ++i) {
+        if (headers[i].queued.load()) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,323 @@
+// SoundTest.cpp: wave files loaded, played whole or streamed, looped, stopped and restarted on the headless device.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "WaveFixture.h"
+#include "data/ProgramFolder.h"
+#include "platform/headless/HeadlessWaveOut.h"
+#include "sound/Sound.h"
+
+namespace {
+
+template <class Done>
+bool WaitUntil(Done done)
+{
+    for (int i = 0; i < 20000 && !done(); ++i) {
+        PlatSleep(1);
+    }
+    return done();
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    SoundTest() { UseSpeed(0.0); }
+    ~SoundTest() override { PlatSetWaveOutBackend(nullptr); }
+
+    // A fresh device backend; 0 plays every buffer at once.
+    void UseSpeed(double speed)
+    {
+        PlatSetWaveOutBackend(nullptr);
+        device.reset(new HeadlessWaveOut(speed));
+        PlatSetWaveOutBackend(device.get());
+    }
+
+    String Put(const char* name, const Bytes& bytes)
+    {
+        scratch.Write(std::string("Data/") + name, bytes);
+        return ProgramFolder() + "Data\\" + name;
+    }
+
+    void PlayToEnd(Sound& sound, bool loop = false)
+    {
+        sound.Play(loop);
+        ASSERT_TRUE(WaitUntil([&] { return !sound.IsPlaying(); }));
+    }
+
+    ScratchFolder scratch;
+    std::unique_ptr<HeadlessWaveOut> device;
+};
+
+TEST_F(SoundTest, ChunkLayoutsGiveTheDataStart)
+{
+    WaveSpec stereo16;
+    stereo16.channels = 2;
+    stereo16.bits = 16;
+    stereo16.rate = 22050;
+    struct Case {
+        const char* name;
+        WaveChunks chunks;
+        WaveSpec spec;
+        uint32_t dataStart;
+    };
+    const Case cases[] = {
+        {"format chunk then data", WaveChunks::Plain, WaveSpec(), 44},
+        {"12-byte chunk between", WaveChunks::Fact, WaveSpec(), 56},
+        {"18-byte format chunk and 12-byte chunk", WaveChunks::LongFormat, stereo16, 58},
+        {"odd-sized chunk with its pad byte", WaveChunks::OddList, stereo16, 58},
+    };
+    const Bytes data = Pattern(3000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sound sound;
+        ASSERT_TRUE(sound.Load(Put("Boom.wav", WaveFile(data, c.chunks, c.spec))));
+        EXPECT_EQ(sound.DataStart(), c.dataStart);
+        EXPECT_EQ(sound.DataLength(), data.size());
+        EXPECT_EQ(sound.Format().channels, c.spec.channels);
+        EXPECT_EQ(sound.Format().samplesPerSec, c.spec.rate);
+        EXPECT_EQ(sound.Format().bitsPerSample, c.spec.bits);
+        const size_t mark = device->Played().size();
+        PlayToEnd(sound);
+        EXPECT_EQ(Joined(device->Played(), mark), data);
+    }
+}
+
+TEST_F(SoundTest, DataSizeDecidesBetweenMemoryAndStreaming)
+{
+    struct Case {
+        uint32_t size;
+        bool single;
+        std::vector<uint32_t> buffers;  // as the device plays one pass
+    };
+    const Case cases[] = {
+        {4096, true, {4096}},
+        {12288, true, {12288}},
+        {12289, false, {4096, 4096, 4096, 1}},
+        {16384, false, {4096, 4096, 4096, 4096}},
+        {18192, false, {4096, 4096, 4096, 4096, 1808}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const Bytes data = Pattern(c.size);
+        Sound sound;
+        ASSERT_TRUE(sound.Load(Put("Fall.wav", WaveFile(data))));
+        EXPECT_EQ(sound.IsSingleBuffer(), c.single);
+        // Played once it ends after its last buffer; played again it starts over from the start.
+        for (int pass = 0; pass < 2; ++pass) {
+            const size_t mark = device->Played().size();
+            PlayToEnd(sound);
+            EXPECT_EQ(Lengths(device->Played(), mark), c.buffers);
+            EXPECT_EQ(Joined(device->Played(), mark), data);
+        }
+    }
+    EXPECT_EQ(device->HeldBufferChanges(), 0);
+}
+
+TEST_F(SoundTest, LoopingStreamedSoundWrapsWithoutGapOrRepeat)
+{
+    for (uint32_t size : {12289u, 16384u, 18192u}) {
+        SCOPED_TRACE(size);
+        const Bytes data = Pattern(size, size);
+        Sound music;
+        ASSERT_TRUE(music.Load(Put("Menu.wav", WaveFile(data))));
+        size_t mark = device->Played().size();
+        const size_t before = device->PlayedBytes();
+        music.Play(true);
+        ASSERT_TRUE(WaitUntil([&] { return device->PlayedBytes() > before + 3 * size + 100; }));
+        music.Stop();
+        EXPECT_FALSE(music.IsPlaying());
+        const Bytes looped = Joined(device->Played(), mark);
+        ASSERT_GT(looped.size(), 3u * size);
+        size_t wrong = 0;
+        for (size_t i = 0; i < looped.size(); ++i) {
+            wrong += looped[i] != data[i % size];
+        }
+        EXPECT_EQ(wrong, 0u);
+        // The stop rewound it: the next play starts at the first byte.
+        mark = device->Played().size();
+        PlayToEnd(music);
+        EXPECT_EQ(Joined(device->Played(), mark), data);
+    }
+    EXPECT_EQ(device->HeldBufferChanges(), 0);
+}
+
+TEST_F(SoundTest, StopLeavesSingleBufferAndSilentSoundsAlone)
+{
+    const Bytes shortData = Pattern(5000);
+    Sound effect;
+    ASSERT_TRUE(effect.Load(Put("Fall.wav", WaveFile(shortData))));
+    device->SetPaused(true);
+    effect.Play(false);
+    ASSERT_TRUE(WaitUntil([&] { return device->QueuedBuffers() == 1; }));
+    effect.Stop();
+    EXPECT_TRUE(effect.IsPlaying());
+    EXPECT_EQ(device->QueuedBuffers(), 1);
+    EXPECT_EQ(device->Resets(), 0);
+    device->SetPaused(false);
+    ASSERT_TRUE(WaitUntil([&] { return !effect.IsPlaying(); }));
+    EXPECT_EQ(Joined(device->Played()), shortData);
+
+    const Bytes longData = Pattern(20000, 9);
+    Sound music;
+    ASSERT_TRUE(music.Load(Put("Menu.wav", WaveFile(longData))));
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_EQ(device->Resets(), 0);
+    const size_t mark = device->Played().size();
+    PlayToEnd(music);
+    EXPECT_EQ(Joined(device->Played(), mark), longData);
+}
+
+TEST_F(SoundTest, PlayWhileSoundingRestartsFromTheStart)
+{
+    for (uint32_t size : {5000u, 20000u}) {
+        SCOPED_TRACE(size);
+        UseSpeed(0.0);
+        const Bytes data = Pattern(size, 3);
+        Sound sound;
+        ASSERT_TRUE(sound.Load(Put("Boom.wav", WaveFile(data))));
+        device->SetPaused(true);
+        sound.Play(false);
+        const int32_t held = sound.IsSingleBuffer() ? 1 : 3;
+        ASSERT_TRUE(WaitUntil([&] { return device->QueuedBuffers() == held; }));
+        sound.Play(false);
+        EXPECT_EQ(device->Resets(), 1);
+        device->SetPaused(false);
+        ASSERT_TRUE(WaitUntil([&] { return !sound.IsPlaying(); }));
+        EXPECT_EQ(Joined(device->Played()), data);
+        EXPECT_EQ(device->HeldBufferChanges(), 0);
+    }
+
+    // Restarted part-way through: whole buffers of a first pass, then the whole sound.
+    UseSpeed(100.0);
+    const Bytes data = Pattern(20000, 4);
+    Sound music;
+    ASSERT_TRUE(music.Load(Put("Menu.wav", WaveFile(data))));
+    music.Play(false);
+    ASSERT_TRUE(WaitUntil([&] { return device->PlayedBytes() >= 4096; }));
+    PlayToEnd(music);
+    const Bytes played = Joined(device->Played());
+    ASSERT_GE(played.size(), data.size());
+    const size_t first = played.size() - data.size();
+    EXPECT_TRUE(first % 4096 == 0 || first == data.size());
+    EXPECT_EQ(Bytes(played.begin(), played.begin() + first), Bytes(data.begin(), data.begin() + first));
+    EXPECT_EQ(Bytes(played.begin() + first, played.end()), data);
+    EXPECT_EQ(device->HeldBufferChanges(), 0);
+}
+
+Bytes Spliced(Bytes bytes, size_t at, const char* with, size_t count)
+{
+    bytes.erase(bytes.begin() + at, bytes.begin() + at + count);
+    bytes.insert(bytes.begin() + at, with, with + count);
+    return bytes;
+}
+
+Bytes WithFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t align, size_t dataBytes)
+{
+    WaveSpec spec;
+    spec.formatTag = tag;
+    spec.channels = channels;
+    spec.rate = rate;
+    spec.bits = bits;
+    spec.blockAlign = align;
+    return WaveFile(Pattern(dataBytes), WaveChunks::Plain, spec);
+}
+
+TEST_F(SoundTest, RefusedFileLeavesTheSoundEmptyAndSilent)
+{
+    const Bytes good = WaveFile(Pattern(2000));  // data chunk header at 36, samples from 44
+    Bytes dataFirst(good.begin(), good.begin() + 12);
+    dataFirst.insert(dataFirst.end(), good.begin() + 36, good.end());
+    dataFirst.insert(dataFirst.end(), good.begin() + 12, good.begin() + 36);
+    struct Case {
+        const char* name;
+        Bytes file;  // empty: no file at all
+    };
+    const Case cases[] = {
+        {"missing file", Bytes()},
+        {"not RIFF", Spliced(good, 0, "RIFX", 4)},
+        {"not WAVE", Spliced(good, 8, "AVI ", 4)},
+        {"cut inside the format chunk", Bytes(good.begin(), good.begin() + 30)},
+        {"cut before the data chunk", Bytes(good.begin(), good.begin() + 36)},
+        {"cut inside the samples", Bytes(good.begin(), good.begin() + 1044)},
+        {"no data chunk", Spliced(good, 36, "junk", 4)},
+        {"data chunk before the format chunk", dataFirst},
+        {"format chunk under 16 bytes", Spliced(good, 16, "\x0e\0\0\0", 4)},
+        {"no sample data", WaveFile(Bytes())},
+        {"float samples", WithFormat(3, 1, 8000, 32, 4, 400)},
+        {"three channels", WithFormat(1, 3, 8000, 16, 6, 600)},
+        {"24-bit samples", WithFormat(1, 1, 8000, 24, 3, 300)},
+        {"rate 0", WithFormat(1, 1, 0, 8, 1, 100)},
+        {"rate 1000000", WithFormat(1, 1, 1000000, 8, 1, 100)},
+        {"block alignment not channels x bits", WithFormat(1, 2, 8000, 16, 2, 400)},
+        {"less than one sample frame", WithFormat(1, 2, 8000, 16, 4, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sound sound;
+        ASSERT_TRUE(sound.Load(Put("Good.wav", good)));
+        const String path = c.file.empty() ? ProgramFolder() + "Data\\Absent.wav" : Put("Bad.wav", c.file);
+        EXPECT_FALSE(sound.Load(path));
+        EXPECT_FALSE(sound.IsLoaded());
+        EXPECT_EQ(device->OpenDevices(), 0);  // the earlier sound was closed
+        sound.Play(true);
+        sound.Play(false);
+        EXPECT_FALSE(sound.IsPlaying());
+        EXPECT_EQ(device->QueuedBuffers(), 0);
+        EXPECT_EQ(device->PlayedBytes(), 0u);
+    }
+}
+
+TEST_F(SoundTest, RefusedDeviceLeavesTheSoundEmpty)
+{
+    const String path = Put("Boom.wav", WaveFile(Pattern(2000)));
+    Sound sound;
+    device->SetRefuseOpen(true);
+    EXPECT_FALSE(sound.Load(path));
+    PlatSetWaveOutBackend(nullptr);
+    EXPECT_FALSE(sound.Load(path));
+    sound.Play(false);
+    EXPECT_FALSE(sound.IsPlaying());
+    EXPECT_EQ(device->OpenDevices(), 0);
+}
+
+// The main thread plays, stops, reloads and destroys sounds while queue threads and notices run.
+TEST_F(SoundTest, MainThreadNeverRacesTheQueueThreadOrTheNotices)
+{
+    for (double speed : {0.0, 20.0}) {
+        SCOPED_TRACE(speed);
+        UseSpeed(speed);
+        const String effectPath = Put("Fall.wav", WaveFile(Pattern(2000)));
+        const String musicPath = Put("Menu.wav", WaveFile(Pattern(30000)));
+        const String otherPath = Put("Other.wav", WaveFile(Pattern(14000, 5)));
+        {
+            Sound effect;
+            Sound music;
+            ASSERT_TRUE(effect.Load(effectPath));
+            ASSERT_TRUE(music.Load(musicPath));
+            music.Play(true);
+            for (int i = 0; i < 150; ++i) {
+                effect.Play(i % 7 == 0);
+                if (i % 10 == 0) {
+                    music.Stop();
+                    music.Play(i % 20 == 0);
+                }
+                if (i % 50 == 25) {
+                    ASSERT_TRUE(music.Load(i % 100 == 25 ? otherPath : musicPath));
+                    music.Play(true);
+                }
+                PlatSleep(i % 3);
+            }
+            Sound leftPlaying;
+            ASSERT_TRUE(leftPlaying.Load(otherPath));
+            leftPlaying.Play(true);
+        }
+        EXPECT_EQ(device->OpenDevices(), 0);
+        EXPECT_EQ(device->QueuedBuffers(), 0);
+        EXPECT_EQ(device->HeldBufferChanges(), 0);
+    }
+}
+
+}  // namespace

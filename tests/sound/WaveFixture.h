@@ -1,0 +1,105 @@
+// WaveFixture.h: wave files built in memory for the sound tests, in the chunk layouts writers use.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+typedef std::vector<uint8_t> Bytes;
+
+// Which chunks stand around the sample data.
+enum class WaveChunks {
+    Plain,       // "fmt " of 16, "data": what most tools write
+    Fact,        // "fmt " of 16, a 12-byte "fact" chunk, "data"
+    LongFormat,  // "fmt " of 18, "fact", "data"
+    OddList,     // "fmt " of 16, a "LIST" of 5 bytes and its pad byte, "data"
+};
+
+struct WaveSpec {
+    uint16_t formatTag = 1;
+    uint16_t channels = 1;
+    uint32_t rate = 8000;
+    uint16_t bits = 8;
+    uint16_t blockAlign = 0;  // 0: channels x bits / 8
+};
+
+inline void Put16(Bytes& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+inline void Put32(Bytes& out, uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+inline void PutId(Bytes& out, const char* id) { out.insert(out.end(), id, id + 4); }
+
+// Sample bytes without a short period, so a skipped or repeated buffer shows.
+inline Bytes Pattern(size_t count, uint32_t seed = 1)
+{
+    Bytes out(count);
+    uint32_t x = seed;
+    for (size_t i = 0; i < count; ++i) {
+        x = x * 1103515245u + 12345u;
+        out[i] = static_cast<uint8_t>(x >> 16);
+    }
+    return out;
+}
+
+inline Bytes WaveFile(const Bytes& data, WaveChunks chunks = WaveChunks::Plain, WaveSpec spec = WaveSpec())
+{
+    uint16_t align = spec.blockAlign ? spec.blockAlign : static_cast<uint16_t>(spec.channels * spec.bits / 8);
+    Bytes out;
+    PutId(out, "RIFF");
+    Put32(out, 0);  // patched below
+    PutId(out, "WAVE");
+    PutId(out, "fmt ");
+    Put32(out, chunks == WaveChunks::LongFormat ? 18 : 16);
+    Put16(out, spec.formatTag);
+    Put16(out, spec.channels);
+    Put32(out, spec.rate);
+    Put32(out, spec.rate * align);
+    Put16(out, align);
+    Put16(out, spec.bits);
+    if (chunks == WaveChunks::LongFormat) {
+        Put16(out, 0);
+    }
+    if (chunks == WaveChunks::Fact || chunks == WaveChunks::LongFormat) {
+        PutId(out, "fact");
+        Put32(out, 4);
+        Put32(out, static_cast<uint32_t>(data.size() / (align ? align : 1)));
+    }
+    if (chunks == WaveChunks::OddList) {
+        PutId(out, "LIST");
+        Put32(out, 5);
+        out.insert(out.end(), {'I', 'N', 'F', 'O', 'x', 0});
+    }
+    PutId(out, "data");
+    Put32(out, static_cast<uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    const uint32_t riff = static_cast<uint32_t>(out.size() - 8);
+    for (int i = 0; i < 4; ++i) {
+        out[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+    }
+    return out;
+}
+
+inline Bytes Joined(const std::vector<Bytes>& buffers, size_t from = 0)
+{
+    Bytes out;
+    for (size_t i = from; i < buffers.size(); ++i) {
+        out.insert(out.end(), buffers[i].begin(), buffers[i].end());
+    }
+    return out;
+}
+
+inline std::vector<uint32_t> Lengths(const std::vector<Bytes>& buffers, size_t from = 0)
+{
+    std::vector<uint32_t> out;
+    for (size_t i = from; i < buffers.size(); ++i) {
+        out.push_back(static_cast<uint32_t>(buffers[i].size()));
+    }
+    return out;
+}

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libfreetype-dev fonts-dejavu-core xvfb xdotool valgrind clang libclang-rt-14-dev)
+          libfreetype-dev fonts-dejavu-core xvfb xdotool valgrind clang libclang-rt-14-dev zlib1g-dev libx11-dev)
 [ "${1:-}" = "--list" ] && { printf '%s\n' "${packages[@]}"; exit 0; }
 
 missing=()

@@ -1,0 +1,100 @@
+// GameApplication.cpp: the game's world, its scenes in registration order, its fixed texts and its sounds.
+#include "app/GameApplication.h"
+
+#include <new>
+
+#include "app/GameWorld.h"
+#include "data/ProgramFolder.h"
+#include "engine/Scene.h"
+
+namespace {
+
+// The help page wraps this text itself.
+const char* const kHelpText =
+    "   Within the given time, try to complete the mission by grouping the similar colored velmarines "
+    "together.         \nAttached 2 or more similar colored velmarines to make them disappear. The more you "
+    "group, the higher score you will get.";
+
+const char* const kAboutText = "Kestan Velmarine II\r\nVersion 2.0\r\n(c) 2026 Quentax Games. All rights reserved.";
+
+Scene* CreatePlainScene() { return new (std::nothrow) Scene; }
+
+// Registration order; the scene table itself keeps them sorted by name.
+const struct {
+    const char* name;
+    Scene* (*create)();
+} kScenes[] = {
+    {"STD_LOAD", CreatePlainScene},        {"STD_TITLE", CreatePlainScene},
+    {"STD_MAINMENU", CreatePlainScene},    {"STD_HELP", CreatePlainScene},
+    {"STD_ABOUT", CreatePlainScene},       {"STD_OPTION", CreatePlainScene},
+    {"STD_CHOOSELEVEL", CreatePlainScene}, {"STD_EDITNAME", CreatePlainScene},
+    {"STD_HIGHSCORE", CreatePlainScene},   {"STD_GAMEPLAY", CreatePlainScene},
+};
+
+}  // namespace
+
+GameApplication::GameApplication() {}
+
+GameApplication::~GameApplication()
+{
+    GameWorld* game = GetGameWorld();
+    if (game) {
+        game->GetMenuSound()->Stop();
+    }
+    delete world;
+    world = nullptr;
+}
+
+Application* GameApplication::Create() { return new (std::nothrow) GameApplication; }
+
+GameWorld* GameApplication::GetGameWorld() const { return static_cast<GameWorld*>(world); }
+
+bool GameApplication::Init()
+{
+    if (!world) {
+        world = new (std::nothrow) GameWorld;
+    }
+    return Application::Init();
+}
+
+bool GameApplication::RegisterScenes()
+{
+    GameWorld* game = GetGameWorld();
+    if (!game) {
+        return false;
+    }
+    // A scene that could not be made is simply absent; switching to its name ends the program.
+    for (const auto& entry : kScenes) {
+        Scene* scene = entry.create();
+        if (scene) {
+            scene->SetName(entry.name);
+            game->RegisterScene(scene);
+        }
+    }
+    game->SetFirstScene("STD_LOAD");
+    game->SetSpriteFilePath(ProgramFolder() + "Data\\std.gan");
+    game->maxNameLength = 18;
+    game->aboutBox = Rect(15, 62, 200, 256);
+    game->helpBox = Rect(15, 62, 210, 256);
+    game->highScoreBox = Rect(15, 62, 200, 256);
+    game->nameBox = Rect(15, 61, 210, 80);
+    game->keyGrid = Rect(9, 85, 230, 256);
+    game->playerName.Clear();
+    game->aboutText = kAboutText;
+    game->helpText = kHelpText;
+    return true;
+}
+
+bool GameApplication::LoadSounds()
+{
+    GameWorld* game = GetGameWorld();
+    if (!game) {
+        return false;
+    }
+    game->SetMenuMusic(1);
+    // A sound that does not load stays silent; the game goes on.
+    game->GetMenuSound()->Load(ProgramFolder() + "Data\\Menu.wav");
+    game->GetBoomSound()->Load(ProgramFolder() + "Data\\Boom.wav");
+    game->GetFallSound()->Load(ProgramFolder() + "Data\\Fall.wav");
+    return true;
+}

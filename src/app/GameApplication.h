@@ -1,0 +1,21 @@
+// GameApplication.h: the application of this game: its world, its ten scenes, texts, boxes and sounds.
+#pragma once
+
+#include "app/Application.h"
+
+class GameWorld;
+
+// Everything else (the loop, input, display) is the framework application's.
+class GameApplication : public Application {
+public:
+    GameApplication();
+    ~GameApplication() override;  // stops the menu music, destroys the world, then the application part
+
+    bool Init() override;            // creates the GameWorld, then the application's Init
+    bool RegisterScenes() override;  // the ten scenes, "STD_LOAD" first, the sprite path, texts and boxes
+    bool LoadSounds() override;      // menu music flag on; "Data\Menu.wav", "Data\Boom.wav", "Data\Fall.wav"
+
+    GameWorld* GetGameWorld() const;
+
+    static Application* Create();    // for the entry point
+};

@@ -1,0 +1,227 @@
+// Main.cpp: the program's command line: the desktop window by default, or a scripted headless run.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/EntryPoint.h"
+#include "app/GameApplication.h"
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace {
+
+const int kUsageError = 2;
+
+const char* const kUsage =
+    "Usage: velmarine [options]\n"
+    "       velmarine --headless --script FILE [--dt S] [--seed N] [--data DIR]\n"
+    "\n"
+    "Kestan Velmarine II: group the velmarines of one colour before the time runs out.\n"
+    "\n"
+    "Options:\n"
+    "  --data DIR      run the game of another folder (its Data\\ folder, saves and log)\n"
+    "  --scale N       window scale, a whole number from 1 to 16 (default: fit the desktop)\n"
+    "  --fullscreen    start in full screen (F11 or Alt+Enter toggles it)\n"
+    "  --seed N        fix the random generator, so runs repeat exactly\n"
+    "  --headless      run without a window, driven by a script (needs --script)\n"
+    "  --script FILE   the script of a headless run (see README: Controls, flags and scripts)\n"
+    "  --dt S          seconds per frame of a headless run: 0.02, or a fraction like 1/60 (default)\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n";
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    bool seedSet = false;
+    bool dtSet = false;
+    bool windowFlags = false;
+    uint32_t seed = 0;
+    const char* data = nullptr;
+    SdlOptions window;
+    HeadlessOptions run;
+};
+
+int Usage(const std::string& message)
+{
+    std::fprintf(stderr, "velmarine: %s (try --help)\n", message.c_str());
+    return kUsageError;
+}
+
+bool ParseWhole(const char* text, uint64_t high, uint64_t* out)
+{
+    if (!text || !*text || std::strlen(text) > 19) {
+        return false;
+    }
+    uint64_t v = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') {
+            return false;
+        }
+        v = v * 10 + static_cast<uint64_t>(*c - '0');
+    }
+    if (v > high) {
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+// "0.02" or "1/60" as an exact fraction of seconds, above 0 and at most 10 s.
+bool ParseStep(const char* text, uint32_t* numerator, uint32_t* denominator)
+{
+    std::string s = text ? text : "";
+    uint64_t num = 0;
+    uint64_t den = 1;
+    size_t slash = s.find('/');
+    size_t point = s.find('.');
+    if (slash != std::string::npos) {
+        if (!ParseWhole(s.substr(0, slash).c_str(), 1000000, &num) ||
+            !ParseWhole(s.substr(slash + 1).c_str(), 1000000, &den) || den == 0) {
+            return false;
+        }
+    } else {
+        std::string whole = point == std::string::npos ? s : s.substr(0, point);
+        std::string fraction = point == std::string::npos ? std::string() : s.substr(point + 1);
+        if ((whole.empty() && fraction.empty()) || fraction.size() > 6 ||
+            (!whole.empty() && !ParseWhole(whole.c_str(), 10, &num)) ||
+            (!fraction.empty() && !ParseWhole(fraction.c_str(), 999999, &den))) {
+            return false;
+        }
+        uint64_t digits = den;
+        den = 1;
+        for (size_t i = 0; i < fraction.size(); ++i) {
+            den *= 10;
+        }
+        num = num * den + (fraction.empty() ? 0 : digits);
+    }
+    if (num == 0 || num > 10 * den) {
+        return false;
+    }
+    *numerator = static_cast<uint32_t>(num);
+    *denominator = static_cast<uint32_t>(den);
+    return true;
+}
+
+// Fills the options; 0 when they are good, else the exit status after the message.
+int ParseOptions(int argc, char** argv, Options* o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        const char* value = nullptr;
+        size_t eq = flag.find('=');
+        std::string inlineValue;
+        if (flag.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+            value = inlineValue.c_str();
+        }
+        bool takesValue = flag == "--data" || flag == "--scale" || flag == "--seed" || flag == "--script" || flag == "--dt";
+        if (takesValue && !value) {
+            if (i + 1 >= argc) {
+                return Usage(flag + " needs a value");
+            }
+            value = argv[++i];
+        } else if (!takesValue && value) {
+            return Usage(flag + " takes no value");
+        }
+        uint64_t number = 0;
+        if (flag == "--help" || flag == "-h") {
+            o->help = true;
+        } else if (flag == "--version") {
+            o->version = true;
+        } else if (flag == "--headless") {
+            o->headless = true;
+        } else if (flag == "--fullscreen") {
+            o->window.fullScreen = true;
+            o->windowFlags = true;
+        } else if (flag == "--scale") {
+            if (!ParseWhole(value, 16, &number) || number < 1) {
+                return Usage(std::string("--scale needs a whole number from 1 to 16, not '") + value + "'");
+            }
+            o->window.scale = static_cast<int32_t>(number);
+            o->windowFlags = true;
+        } else if (flag == "--seed") {
+            if (!ParseWhole(value, 0xFFFFFFFFu, &number)) {
+                return Usage(std::string("--seed needs a whole number from 0 to 4294967295, not '") + value + "'");
+            }
+            o->seed = static_cast<uint32_t>(number);
+            o->seedSet = true;
+        } else if (flag == "--dt") {
+            if (!ParseStep(value, &o->run.dtNumerator, &o->run.dtDenominator)) {
+                return Usage(std::string("--dt needs seconds above 0 and at most 10, like 0.02 or 1/60, not '") +
+                             value + "'");
+            }
+            o->dtSet = true;
+        } else if (flag == "--script") {
+            o->run.scriptPath = value;
+        } else if (flag == "--data") {
+            std::error_code ec;
+            if (!*value || !std::filesystem::is_directory(value, ec)) {
+                return Usage(std::string("--data needs an existing folder, not '") + value + "'");
+            }
+            o->data = value;
+        } else {
+            return Usage("unknown flag '" + flag + "'");
+        }
+    }
+    if (o->headless && o->run.scriptPath.empty()) {
+        return Usage("--headless needs --script FILE");
+    }
+    if (!o->headless && (!o->run.scriptPath.empty() || o->dtSet)) {
+        return Usage("--script and --dt belong to a --headless run");
+    }
+    if (o->headless && o->windowFlags) {
+        return Usage("--scale and --fullscreen belong to the window, not to a --headless run");
+    }
+    return 0;
+}
+
+int RunHeadless(const Options& o)
+{
+    if (!HeadlessStartPlatform(o.run)) {
+        return kUsageError;
+    }
+    RunApplication(GameApplication::Create);
+    return HeadlessStopPlatform();
+}
+
+int RunWindow(const Options& o)
+{
+    if (!SdlStartPlatform(o.window)) {
+        return 1;
+    }
+    int32_t status = RunApplication(GameApplication::Create);
+    SdlStopPlatform();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    int status = ParseOptions(argc, argv, &options);
+    if (status != 0) {
+        return status;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("Kestan Velmarine II, Version 2.0");
+        return 0;
+    }
+    if (options.data) {
+        PlatSetProgramFolder(options.data);
+    }
+    if (options.seedSet) {
+        PlatFixRandomSeed(options.seed);
+    }
+    return options.headless ? RunHeadless(options) : RunWindow(options);
+}

@@ -1,0 +1,123 @@
+// CommandLineTest.cpp: the game program's flags and exit statuses, and scripted headless runs of the real game.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "PngReader.h"
+#include "TestSupport.h"
+
+namespace {
+
+// Runs the game program with the arguments; its exit status (-1 when it did not end normally).
+int RunGame(const std::string& arguments, const std::string& output = "/dev/null")
+{
+    std::string command = std::string(VELMARINE_BIN) + " " + arguments + " >" + output + " 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+}  // namespace
+
+TEST(CommandLine, ExitStatuses)
+{
+    ScratchFolder folder;
+    std::string dir = folder.path.string();
+    std::ofstream(folder / "good.txt") << "wait 2 frames\n";
+    std::ofstream(folder / "bad.txt") << "wait 1\njump\n";
+    const struct {
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"--help", 0},
+        {"--version", 0},
+        {"--headless --script " + dir + "/good.txt --data " + dir, 0},
+        {"--headless --script=" + dir + "/good.txt --dt 1/30 --seed 7 --data=" + dir, 0},
+        {"--bogus", 2},
+        {"-x", 2},
+        {"--scale 0", 2},
+        {"--scale 17", 2},
+        {"--scale two", 2},
+        {"--scale", 2},
+        {"--seed -1", 2},
+        {"--seed 4294967296", 2},
+        {"--fullscreen=yes", 2},
+        {"--data " + dir + "/missing", 2},
+        {"--headless", 2},
+        {"--script " + dir + "/good.txt", 2},
+        {"--dt 0.02", 2},
+        {"--headless --script " + dir + "/missing.txt --data " + dir, 2},
+        {"--headless --script " + dir + "/bad.txt --data " + dir, 2},
+        {"--headless --script " + dir + "/good.txt --dt 0 --data " + dir, 2},
+        {"--headless --script " + dir + "/good.txt --dt 11 --data " + dir, 2},
+        {"--headless --script " + dir + "/good.txt --dt 0.0000001 --data " + dir, 2},
+        {"--headless --script " + dir + "/good.txt --scale 2 --data " + dir, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunGame(c.arguments), c.status) << c.arguments;
+    }
+}
+
+TEST(CommandLine, MessagesSayWhatIsWrong)
+{
+    ScratchFolder folder;
+    std::string out = (folder / "out.txt").string();
+    std::ofstream(folder / "bad.txt") << "wait 1\njump\n";
+    RunGame("--scale 99", out);
+    EXPECT_NE(Slurp(out).find("--scale needs a whole number from 1 to 16, not '99'"), std::string::npos);
+    RunGame("--frobnicate", out);
+    EXPECT_NE(Slurp(out).find("unknown flag '--frobnicate'"), std::string::npos);
+    RunGame("--headless --script " + (folder / "bad.txt").string() + " --data " + folder.path.string(), out);
+    EXPECT_NE(Slurp(out).find("bad.txt: line 2: unknown command 'jump'"), std::string::npos);
+    RunGame("--version", out);
+    EXPECT_NE(Slurp(out).find("Version 2.0"), std::string::npos);
+}
+
+TEST(CommandLine, HeadlessRunWritesScreenshotsAndRepeatsExactly)
+{
+    ScratchFolder folder;
+    std::string dir = folder.path.string();
+    std::ofstream(folder / "walk.txt") << "wait 0.5\nshot " << dir << "/a.png\nkey start\ntap 120 160\nwait 1\nshot "
+                                       << dir << "/b.bmp\nshot " << dir << "/c.png\n";
+    std::ofstream(folder / "again.txt") << "wait 0.5\nshot " << dir << "/a2.png\nkey start\ntap 120 160\nwait 1\nshot "
+                                        << dir << "/c2.png\n";
+    ASSERT_EQ(RunGame("--headless --seed 11 --script " + dir + "/walk.txt --data " + dir), 0);
+    ASSERT_EQ(RunGame("--headless --seed 11 --script " + dir + "/again.txt --data " + dir), 0);
+    PngImage a;
+    ASSERT_TRUE(ReadPng(dir + "/a.png", &a));
+    EXPECT_EQ(a.width, 240u);
+    EXPECT_EQ(a.height, 320u);
+    EXPECT_EQ(folder.Read("b.bmp").size(), 54u + 240 * 320 * 3);
+    EXPECT_EQ(folder.Read("a.png"), folder.Read("a2.png"));
+    EXPECT_EQ(folder.Read("c.png"), folder.Read("c2.png"));
+}
+
+TEST(CommandLine, DoubleScreenShotsAreTwiceTheSize)
+{
+    ScratchFolder folder;
+    std::string dir = folder.path.string();
+    folder.Write("Double.qtx", {});
+    std::ofstream(folder / "s.txt") << "wait 3 frames\nshot " << dir << "/d.png\n";
+    ASSERT_EQ(RunGame("--headless --script " + dir + "/s.txt --data " + dir), 0);
+    PngImage d;
+    ASSERT_TRUE(ReadPng(dir + "/d.png", &d));
+    EXPECT_EQ(d.width, 480u);
+    EXPECT_EQ(d.height, 640u);
+}
+
+TEST(CommandLine, UnwritableScreenshotFailsTheRun)
+{
+    ScratchFolder folder;
+    std::string dir = folder.path.string();
+    folder.Write("file", {1});
+    std::ofstream(folder / "s.txt") << "shot " << dir << "/file/inside.png\n";
+    EXPECT_EQ(RunGame("--headless --script " + dir + "/s.txt --data " + dir), 1);
+}

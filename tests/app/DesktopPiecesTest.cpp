@@ -1,0 +1,119 @@
+// DesktopPiecesTest.cpp: the desktop window's scaling and letterboxing, its key tables and the
+// single-instance lock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "TestSupport.h"
+#include "platform/Input.h"
+#include "platform/sdl/InstanceLock.h"
+#include "platform/sdl/ScreenFit.h"
+#include "platform/sdl/SdlKeys.h"
+
+TEST(ScreenFit, DefaultScaleFitsMostOfTheDesktopHeight)
+{
+    const struct {
+        int32_t w, h, screenW, screenH, scale;
+    } cases[] = {{1920, 1080, 240, 320, 2}, {2560, 1440, 240, 320, 3}, {3840, 2160, 240, 320, 5},
+                 {1024, 768, 240, 320, 2},  {800, 600, 240, 320, 1},   {640, 480, 240, 320, 1},
+                 {1920, 1080, 480, 640, 1}, {3840, 2160, 480, 640, 2}, {400, 4000, 240, 320, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DefaultScale(c.w, c.h, c.screenW, c.screenH), c.scale) << c.w << " x " << c.h;
+    }
+}
+
+TEST(ScreenFit, WholeScalesCentredWithBars)
+{
+    const struct {
+        int32_t w, h;
+        ScreenView view;
+    } cases[] = {{240, 320, {0, 0, 240, 320}},   {480, 640, {0, 0, 480, 640}},   {1000, 700, {260, 30, 480, 640}},
+                 {479, 639, {119, 159, 240, 320}},   {1920, 1080, {600, 60, 720, 960}}, {120, 320, {0, 80, 120, 160}},
+                 {240, 100, {82, 0, 75, 100}}};
+    for (const auto& c : cases) {
+        ScreenView v = FitScreen(c.w, c.h, 240, 320);
+        EXPECT_EQ(v.x, c.view.x) << c.w << " x " << c.h;
+        EXPECT_EQ(v.y, c.view.y) << c.w << " x " << c.h;
+        EXPECT_EQ(v.width, c.view.width) << c.w << " x " << c.h;
+        EXPECT_EQ(v.height, c.view.height) << c.w << " x " << c.h;
+    }
+}
+
+TEST(ScreenFit, OutputPointsMapToScreenPixels)
+{
+    const ScreenView view = {260, 30, 480, 640};  // scale 2 in a 1000 x 700 output
+    const struct {
+        int32_t ox, oy;
+        bool inside;
+        int32_t x, y;
+    } cases[] = {{260, 30, true, 0, 0},     {261, 31, true, 0, 0},      {262, 32, true, 1, 1},
+                 {739, 669, true, 239, 319}, {740, 669, false, 239, 319}, {259, 100, false, 0, 35},
+                 {0, 0, false, 0, 0},        {999, 699, false, 239, 319}, {500, 29, false, 120, 0}};
+    for (const auto& c : cases) {
+        int32_t x = -1;
+        int32_t y = -1;
+        EXPECT_EQ(OutputToScreen(view, 240, 320, c.ox, c.oy, &x, &y), c.inside) << c.ox << ", " << c.oy;
+        EXPECT_EQ(x, c.x) << c.ox << ", " << c.oy;
+        EXPECT_EQ(y, c.y) << c.ox << ", " << c.oy;
+    }
+}
+
+TEST(SdlKeys, KeysAndButtonsPlayTheRoles)
+{
+    const struct {
+        SDL_Keycode key;
+        uint32_t code;
+    } keys[] = {{SDLK_UP, PLAT_KEY_UP},         {SDLK_DOWN, PLAT_KEY_DOWN},     {SDLK_LEFT, PLAT_KEY_LEFT},
+                {SDLK_RIGHT, PLAT_KEY_RIGHT},   {SDLK_RETURN, PLAT_KEY_START},  {SDLK_KP_ENTER, PLAT_KEY_START},
+                {SDLK_SPACE, PLAT_KEY_START},   {SDLK_ESCAPE, PLAT_KEY_A},      {SDLK_BACKSPACE, PLAT_KEY_B},
+                {SDLK_0, '0'},                  {SDLK_9, '9'},                  {SDLK_KP_0, '0'},
+                {SDLK_KP_7, '7'},               {SDLK_a, kNoKeyCode},           {SDLK_F11, kNoKeyCode}};
+    for (const auto& k : keys) {
+        EXPECT_EQ(KeyCodeForSdlKey(k.key), k.code) << SDL_GetKeyName(k.key);
+    }
+    const struct {
+        uint8_t button;
+        uint32_t code;
+    } buttons[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, PLAT_KEY_UP},       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PLAT_KEY_RIGHT},
+                   {SDL_CONTROLLER_BUTTON_A, PLAT_KEY_START},          {SDL_CONTROLLER_BUTTON_START, PLAT_KEY_START},
+                   {SDL_CONTROLLER_BUTTON_B, PLAT_KEY_A},              {SDL_CONTROLLER_BUTTON_BACK, PLAT_KEY_A},
+                   {SDL_CONTROLLER_BUTTON_X, PLAT_KEY_B},              {SDL_CONTROLLER_BUTTON_Y, PLAT_KEY_C},
+                   {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kNoKeyCode}};
+    for (const auto& b : buttons) {
+        EXPECT_EQ(KeyCodeForControllerButton(b.button), b.code) << int(b.button);
+    }
+}
+
+TEST(InstanceLock, OneHolderAndRaiseRequestsFromTheOthers)
+{
+    ScratchFolder folder;
+    std::string old = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    setenv("XDG_RUNTIME_DIR", folder.path.c_str(), 1);
+    {
+        InstanceLock running("velmarine-test");
+        InstanceLock second("velmarine-test");
+        ASSERT_TRUE(running.Acquire());
+        ASSERT_TRUE(running.Listen());
+        EXPECT_FALSE(running.TakeRaiseRequest());
+        EXPECT_FALSE(second.Acquire());
+        EXPECT_TRUE(second.AskRunningToRaise());
+        EXPECT_TRUE(running.TakeRaiseRequest());
+        EXPECT_FALSE(running.TakeRaiseRequest());  // one request, answered once
+        running.Release();
+        EXPECT_FALSE(folder.Exists("velmarine-test.sock"));
+        EXPECT_TRUE(second.Acquire());  // the first has gone: the next start runs
+    }
+    {
+        // A socket left by an instance that died does not stop the next one.
+        InstanceLock crashed("velmarine-test");
+        folder.Write("velmarine-test.sock", {1});
+        ASSERT_TRUE(crashed.Acquire());
+        EXPECT_TRUE(crashed.Listen());
+    }
+    if (old.empty()) {
+        unsetenv("XDG_RUNTIME_DIR");
+    } else {
+        setenv("XDG_RUNTIME_DIR", old.c_str(), 1);
+    }
+}

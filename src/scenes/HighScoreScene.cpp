@@ -1,0 +1,49 @@
+// HighScoreScene.cpp: the high score visit: read, hand over or file, show, write on leaving.
+#include "scenes/HighScoreScene.h"
+
+#include "app/GameWorld.h"
+#include "core/Log.h"
+#include "data/ProgramFolder.h"
+
+namespace {
+
+const char* const kHighScoreFile = "Data\\Highscore.dat";
+
+}  // namespace
+
+HighScoreScene::HighScoreScene() : holdDamagedFile(false) {}
+
+bool HighScoreScene::Load()
+{
+    GameWorld* game = Game();
+    HighScoreFileState read = tables.Load(ProgramFolder() + kHighScoreFile);
+    if (read == kHighScoreFileDamaged) {
+        WriteLog("High score file damaged; showing the default tables");
+    }
+    int32_t table = HighScoreTables::TableIndex(game->GetLevelNumber());
+    if (tables.Qualifies(table, game->GetLastScore()) && game->GetPlayerName().IsEmpty()) {
+        holdDamagedFile = read == kHighScoreFileDamaged;
+        RequestScene("STD_EDITNAME");
+        return true;
+    }
+    holdDamagedFile = false;
+    if (!game->GetPlayerName().IsEmpty()) {
+        tables.File(table, game->GetLastScore(), game->GetPlayerName());
+        game->SetPlayerName(String());
+        game->SetLastScore(0);
+    }
+    const Rect& box = game->GetHighScoreBox();
+    page.Build(game, tables.BuildText(), box, kTextCentred, static_cast<float>(box.top + box.top / 2));
+    page.StartMenu("HIGHSCORE");
+    return true;
+}
+
+bool HighScoreScene::Unload()
+{
+    // The page surface is kept; the next Build replaces it.
+    if (!holdDamagedFile && tables.Table(0).Count() > 0) {
+        tables.Save(ProgramFolder() + kHighScoreFile);
+    }
+    holdDamagedFile = false;
+    return true;
+}

@@ -1,0 +1,23 @@
+// HighScoreScene.h: "STD_HIGHSCORE", the three tables of five best scores, filing a new one after the name entry.
+#pragma once
+
+#include "scenes/HighScoreTable.h"
+#include "scenes/TextPage.h"
+
+// Reached from the main menu (show only) and from the gameplay when time ran out. A score that
+// beats its table's lowest entry first sends the player to "STD_EDITNAME"; back here with the name,
+// it is filed and the tables are shown. The file is rewritten on every departure.
+class HighScoreScene : public TextPageScene {
+public:
+    HighScoreScene();
+
+    bool Load() override;    // reads the tables, hands over to the name entry or files, builds the page
+    bool Unload() override;  // writes the tables through a temporary renamed over the file
+
+    const HighScoreTables& GetTables() const { return tables; }
+
+private:
+    HighScoreTables tables;
+    // A damaged file is kept until the player has seen the defaults that replace it.
+    bool holdDamagedFile;
+};

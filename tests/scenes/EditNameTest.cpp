@@ -1,7 +1,9 @@
 // EditNameTest.cpp: the keyboard's key moves, taps, typed characters, the 18-character limit and the record.
 #include <gtest/gtest.h>
 
+#include "MenuFixtures.h"
 #include "SceneFixtures.h"
+#include "gfx/Gf2D.h"
 #include "scenes/EditNameScene.h"
 
 using scenefix::Bytes;
@@ -196,6 +198,35 @@ TEST_F(EditName, DamagedRecordsGiveAnEmptyName)
         Load();
         EXPECT_TRUE(Name().IsEmpty());
     }
+}
+
+// Solid font strips make every drawn character a filled box, so the name line shows as pixels.
+TEST_F(EditName, DrawsCellsAndBlinksTheCursorUntilTheNameIsFull)
+{
+    game.folder.Write("Data/FONT.BMP", menufix::SolidBmp(798, 20, 0xFFFF));
+    game.folder.Write("Data/FONTBLACK.BMP", menufix::SolidBmp(798, 20, 0x0000));
+    ASSERT_TRUE(game.world->GetFont()->Load(ProgramFolder() + "DATA\\FONT.BMP", Color(0x000000)));
+    ASSERT_TRUE(game.world->GetBlackFont()->Load(ProgramFolder() + "DATA\\FONTBLACK.BMP", Color(0xFFFFFF)));
+    menufix::Screen screen(game.world);
+    Load();
+    auto frame = [&](float time) {
+        scene.SetTime(time);
+        screen.display->Clear();
+        EXPECT_TRUE(scene.Render());
+        std::vector<uint16_t> line;
+        for (int32_t x = 15; x <= 210; ++x) {
+            line.push_back(screen.Pixel(x, 70));
+        }
+        return line;
+    };
+    EXPECT_EQ(frame(0.0f), frame(0.4f));  // empty name, "_" hidden in the first half second
+    EXPECT_NE(frame(0.0f), frame(0.6f));  // and shown in the second
+    EXPECT_EQ(screen.Pixel(9 + 15, 85 + 10), ToRgb565(Color(0x0000EF)));       // the cursor's cell
+    EXPECT_EQ(screen.Pixel(31 + 15, 85 + 10), ToRgb565(Color(0x006644)));      // another cell
+    EXPECT_EQ(screen.Pixel(9 + 5 * 22 + 30, 85 + 9 * 17 + 1), 0xFFFF);         // Back is two cells wide
+    Type("ABCDEFGHIJKLMNOPQR");
+    ASSERT_EQ(Name().Length(), 18);
+    EXPECT_EQ(frame(0.0f), frame(0.6f));  // full: no "_"
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "app/GameWorld.h"
 #include "data/ProgramFolder.h"
 #include "engine/Scene.h"
+#include "game/GameplayScene.h"
+#include "scenes/EditNameScene.h"
 
 namespace {
 
@@ -17,18 +19,21 @@ const char* const kHelpText =
 
 const char* const kAboutText = "Kestan Velmarine II\r\nVersion 2.0\r\n(c) 2026 Quentax Games. All rights reserved.";
 
-Scene* CreatePlainScene() { return new (std::nothrow) Scene; }
+template <class SceneType>
+Scene* Make()
+{
+    return new (std::nothrow) SceneType;
+}
 
 // Registration order; the scene table itself keeps them sorted by name.
 const struct {
     const char* name;
     Scene* (*create)();
 } kScenes[] = {
-    {"STD_LOAD", CreatePlainScene},        {"STD_TITLE", CreatePlainScene},
-    {"STD_MAINMENU", CreatePlainScene},    {"STD_HELP", CreatePlainScene},
-    {"STD_ABOUT", CreatePlainScene},       {"STD_OPTION", CreatePlainScene},
-    {"STD_CHOOSELEVEL", CreatePlainScene}, {"STD_EDITNAME", CreatePlainScene},
-    {"STD_HIGHSCORE", CreatePlainScene},   {"STD_GAMEPLAY", CreatePlainScene},
+    {"STD_LOAD", Make<Scene>},        {"STD_TITLE", Make<Scene>},         {"STD_MAINMENU", Make<Scene>},
+    {"STD_HELP", Make<Scene>},        {"STD_ABOUT", Make<Scene>},         {"STD_OPTION", Make<Scene>},
+    {"STD_CHOOSELEVEL", Make<Scene>}, {"STD_EDITNAME", Make<EditNameScene>}, {"STD_HIGHSCORE", Make<Scene>},
+    {"STD_GAMEPLAY", Make<GameplayScene>},
 };
 
 }  // namespace

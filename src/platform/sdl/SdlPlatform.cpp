@@ -1,4 +1,4 @@
-// SdlPlatform.cpp: SDL start-up and the desktop backends' lifetime.
+// SdlPlatform.cpp: SDL start-up and the lifetime of the desktop's window, display and wave-output backends.
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
@@ -6,9 +6,11 @@
 #include <cstdio>
 
 #include "platform/Display.h"
+#include "platform/WaveOut.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/SdlWaveOut.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
@@ -16,6 +18,7 @@ namespace {
 SdlScreen* screen = nullptr;
 SdlWindow* windowBackend = nullptr;
 SdlDisplay* displayBackend = nullptr;
+SdlWaveOut* waveOutBackend = nullptr;
 
 }  // namespace
 
@@ -30,18 +33,24 @@ bool SdlStartPlatform(const SdlOptions& options)
     screen = new SdlScreen;
     windowBackend = new SdlWindow(screen, options.scale, options.fullScreen);
     displayBackend = new SdlDisplay(screen);
+    waveOutBackend = new SdlWaveOut;
     PlatSetWindowBackend(windowBackend);
     PlatSetDisplayBackend(displayBackend);
+    PlatSetWaveOutBackend(waveOutBackend);
     return true;
 }
 
 void SdlStopPlatform()
 {
+    // Every sound closed with the game world, so no device is left to the wave output.
+    PlatSetWaveOutBackend(nullptr);
     PlatSetDisplayBackend(nullptr);
     PlatSetWindowBackend(nullptr);
+    delete waveOutBackend;
     delete displayBackend;
     delete windowBackend;
     delete screen;
+    waveOutBackend = nullptr;
     displayBackend = nullptr;
     windowBackend = nullptr;
     screen = nullptr;

@@ -1,0 +1,158 @@
+// PageScreens.cpp: the three text pages (help, about, high scores) and the name entry.
+#include <string>
+
+#include "makedata/AnimationKit.h"
+#include "makedata/ButtonArt.h"
+#include "makedata/PanelArt.h"
+#include "makedata/SeaArt.h"
+#include "makedata/Screens.h"
+#include "makedata/TextArt.h"
+
+namespace makedata {
+
+namespace {
+
+// Where the game draws text: the foregrounds leave these clear.
+const Box kTextBox{15, 62, 210, 256};
+const Box kNameBox{15, 61, 210, 80};
+const Box kKeyGrid{9, 85, 231, 257};  // the cells reach one pixel past the grid's corner
+
+SeaStyle PageSea()
+{
+    SeaStyle s;
+    s.seed = 52;
+    s.floor = 40.0f;
+    s.weeds = 8;
+    return s;
+}
+
+// The sea with a window cut where the text scrolls; text outside the window stays hidden.
+Canvas PageForeground()
+{
+    Canvas c = SeaBackdrop(240, 320, PageSea());
+    Veil(c, Box{0, 0, 239, 319}, Hex(0x010A18, 0.25f));
+    DrawRim(c, kTextBox, 3.0f, 3.0f);
+    CutWindow(c, kTextBox);
+    return c;
+}
+
+// Behind the text: the same sea, darkened so outlined white letters read easily.
+Canvas PageBackground()
+{
+    int w = kTextBox.right - kTextBox.left + 1, h = kTextBox.bottom - kTextBox.top + 1;
+    Canvas c = SeaBackdrop(w, h, PageSea(), kTextBox.left, kTextBox.top);
+    Veil(c, Box{0, 0, w - 1, h - 1}, Hex(0x010814, 0.7f));
+    return c;
+}
+
+struct PageArt {
+    Picture foreground, background;
+    std::vector<MenuItem> items;
+};
+
+PageArt DrawPageArt(PackContext& ctx)
+{
+    PageArt art;
+    art.foreground = ctx.pageFg.Picture(ctx.pageFg.Add(PageForeground()));
+    art.background = ctx.pageBg.Picture(ctx.pageBg.Add(PageBackground()));
+    const ButtonSpec specs[3] = {{36, 26, "", Icon::Up, 0}, {36, 26, "", Icon::Down, 0}, {84, 26, "Back", Icon::Back, 0}};
+    const float xs[3] = {36.0f, 80.0f, 134.0f};
+    for (int i = 0; i < 3; i++) {
+        MenuItem it;
+        it.normal = ctx.pageItems.Picture(ctx.pageItems.Add(DrawButton(ctx.label, specs[i], -1.0f)));
+        Picture dim = ctx.pageItems.Picture(ctx.pageItems.Add(DrawButton(ctx.label, specs[i], 0.0f)));
+        Picture mid = ctx.pageItems.Picture(ctx.pageItems.Add(DrawButton(ctx.label, specs[i], 0.5f)));
+        Picture bright = ctx.pageItems.Picture(ctx.pageItems.Add(DrawButton(ctx.label, specs[i], 1.0f)));
+        it.selected = {dim, mid, bright, mid};
+        it.x = xs[i];
+        it.y = 282.0f;
+        art.items.push_back(it);
+    }
+    return art;
+}
+
+// PREFIX_BG behind the text, PREFIX_FG over it with the heading, the cursor and the three items.
+void AddPage(PackContext& ctx, const PageArt& art, const std::string& prefix, const std::string& heading,
+             std::vector<Animation>& out)
+{
+    Animation bg{prefix + "_BG", {}};
+    const float xs[3] = {40.0f, 120.0f, 180.0f};
+    for (int i = 0; i < 3; i++) {
+        bg.layers.push_back(Bubble("BUBBLE", ctx.bubbles[i], xs[i], 50.0f, 270.0f, 5.0f, 12.0f + 3.0f * i,
+                                   0.2f + 0.3f * static_cast<float>(i), 0.35f));
+    }
+    bg.layers.push_back(Still("PANE", art.background, kTextBox.left, kTextBox.top));
+    out.push_back(bg);
+    Picture head = ctx.headers.Picture(ctx.headers.Add(HeaderArt(ctx, heading)));
+    Animation fg{prefix + "_FG", {Still("HEADER", head, 2.0f, 14.0f), Still("FRAME", art.foreground, 0.0f, 0.0f)}};
+    out.push_back(fg);
+    out.push_back(Cursor(prefix + "_SELECTION", ctx.cursorFrames, -static_cast<float>(kCursorSize) - 4.0f,
+                         (26.0f - kCursorSize) * 0.5f));
+    MenuMotion m;
+    m.inDx = 0.0f;
+    m.inDy = 60.0f;
+    m.outDx = 0.0f;
+    m.outDy = 60.0f;
+    AddMenuItems(out, prefix, art.items, m);
+}
+
+Canvas NameBackground()
+{
+    SeaStyle s = PageSea();
+    s.seed = 61;
+    Canvas c = SeaBackdrop(240, 320, s);
+    Veil(c, Box{0, 0, 239, 319}, Hex(0x010A18, 0.45f));
+    Veil(c, kNameBox, Hex(0x010612, 0.8f));
+    return c;
+}
+
+Canvas NameForeground(const PackContext& ctx)
+{
+    SeaStyle s = PageSea();
+    s.seed = 61;
+    Canvas c = SeaBackdrop(240, 320, s);
+    Veil(c, Box{0, 0, 239, 319}, Hex(0x010A18, 0.25f));
+    TextStyle small;
+    small.pixels = 13;
+    small.top = Hex(0xE6FBFF);
+    small.bottom = Hex(0x9FDDF2);
+    small.outline = 1.3f;
+    small.outlineColour = Hex(0x021120);
+    DrawText(c, ctx.label, "Enter your name", 120.0f, 52, Align::Centre, small);
+    small.pixels = 12;
+    DrawText(c, ctx.label, "Tap the letters. Back deletes one,", 120.0f, 282, Align::Centre, small);
+    DrawText(c, ctx.label, "End (tapped twice) keeps the name.", 120.0f, 298, Align::Centre, small);
+    // The name box's outline pixels spill one pixel around it: keep that ring clear too.
+    Box nameRing{kNameBox.left - 1, kNameBox.top - 1, kNameBox.right + 1, kNameBox.bottom + 1};
+    DrawRim(c, nameRing, 2.0f, 3.0f);
+    DrawRim(c, kKeyGrid, 2.0f, 2.0f);
+    CutWindow(c, nameRing);
+    CutWindow(c, kKeyGrid);
+    return c;
+}
+
+}  // namespace
+
+void AddPages(PackContext& ctx, std::vector<Animation>& out)
+{
+    PageArt art = DrawPageArt(ctx);
+    AddPage(ctx, art, "HELP", "How to Play", out);
+    AddPage(ctx, art, "ABOUT", "About", out);
+    AddPage(ctx, art, "HIGHSCORE", "High Scores", out);
+}
+
+void AddNameEntry(PackContext& ctx, std::vector<Animation>& out)
+{
+    Picture back = ctx.editBg.Picture(ctx.editBg.Add(NameBackground()));
+    out.push_back(Animation{"EDITNAME_BACKGROUND", {Still("SEA", back, 0.0f, 0.0f)}});
+    Picture head = ctx.headers.Picture(ctx.headers.Add(HeaderArt(ctx, "New High Score!")));
+    Picture front = ctx.editFg.Picture(ctx.editFg.Add(NameForeground(ctx)));
+    Layer twinkle = Loop("TWINKLE", {ctx.sparkle[0], ctx.sparkle[1], ctx.sparkle[2], ctx.sparkle[3]}, 0.1f, 200.0f, 6.0f);
+    // Twinkle for 0.4 s, then rest for 1.6 s.
+    twinkle.pictures.back() = std::nullopt;
+    twinkle.AddPicture(2.0f, ctx.sparkle[0]);
+    out.push_back(Animation{"EDITNAME_FOREGROUND",
+                            {twinkle, Still("HEADER", head, 2.0f, 2.0f), Still("FRAME", front, 0.0f, 0.0f)}});
+}
+
+}  // namespace makedata

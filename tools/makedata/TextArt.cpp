@@ -1,0 +1,41 @@
+// TextArt.cpp: text masks grown into outlines and blurred into glows, painted back to front.
+#include "makedata/TextArt.h"
+
+#include <cmath>
+
+namespace makedata {
+
+float TextWidth(const FontFace& face, const std::string& text, const TextStyle& style)
+{
+    return face.MeasureLine(text, style.pixels, style.tracking);
+}
+
+void DrawText(Canvas& canvas, const FontFace& face, const std::string& text, float x, int baseline, Align align,
+              const TextStyle& style)
+{
+    TextMask line = face.RenderLine(text, style.pixels, style.tracking);
+    int pad = static_cast<int>(std::ceil(style.outline)) + 3 * style.glow + 2;
+    Mask fill = line.mask.Padded(pad);
+    Mask outer = style.outline > 0.0f ? fill.Grown(style.outline) : fill;
+    float width = TextWidth(face, text, style);
+    float left = align == Align::Left ? x : (align == Align::Centre ? x - width * 0.5f : x - width);
+    int x0 = static_cast<int>(std::lround(left)) - 1 - pad;
+    int y0 = baseline - line.baseline - pad;
+    if (style.glow > 0) {
+        outer.Grown(static_cast<float>(style.glow)).Blurred(style.glow).PaintOnto(canvas, x0, y0, style.glowColour);
+    }
+    if (style.shadowX != 0 || style.shadowY != 0) {
+        outer.PaintOnto(canvas, x0 + style.shadowX, y0 + style.shadowY, style.shadowColour);
+    }
+    if (style.outline > 0.0f) {
+        outer.PaintOnto(canvas, x0, y0, style.outlineColour);
+    }
+    // The fill runs from the cap line (about 0.73 em above the baseline) down to the baseline.
+    float capTop = static_cast<float>(line.baseline + pad) - 0.73f * static_cast<float>(style.pixels);
+    float span = static_cast<float>(line.baseline + pad) - capTop;
+    fill.PaintOnto(canvas, x0, y0, 1.0f, [&](int, int y) {
+        return Mix(style.top, style.bottom, Clamp01((static_cast<float>(y) - capTop) / span));
+    });
+}
+
+}  // namespace makedata

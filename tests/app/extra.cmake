@@ -6,3 +6,13 @@ if(TARGET velmarine)
   add_dependencies(test_app velmarine)
   target_compile_definitions(test_app PRIVATE VELMARINE_BIN="$<TARGET_FILE:velmarine>")
 endif()
+
+find_package(X11)
+if(TARGET velmarine AND X11_FOUND)
+  add_executable(vm_xtool ${CMAKE_CURRENT_LIST_DIR}/xtool/XTool.cpp)
+  target_link_libraries(vm_xtool PRIVATE X11::X11 ZLIB::ZLIB)
+  add_test(NAME app.desktop_window
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/desktop_test.sh $<TARGET_FILE:velmarine> $<TARGET_FILE:vm_xtool>
+                   ${CMAKE_BINARY_DIR}/Data)
+  set_tests_properties(app.desktop_window PROPERTIES LABELS app TIMEOUT 120)
+endif()

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# desktop_test.sh: the real game in a window on a virtual X server: the window shows the game's own
+# frame, a click and keys reach the game, a second start only raises the window, and closing the
+# window shuts the game down with status 0.
+# Usage: desktop_test.sh GAME XTOOL DATA_FOLDER
+set -u
+game=$1
+xtool=$2
+data=$3
+
+fail() { echo "FAIL: $*"; exit 1; }
+command -v Xvfb >/dev/null 2>&1 || { echo "SKIP: Xvfb is not installed"; exit 0; }
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed"
+
+work=$(mktemp -d)
+xpid=""
+gpid=""
+cleanup() {
+  [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody uses, then wait until the server answers.
+for n in $(seq 73 199); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  kill -0 "$xpid" 2>/dev/null || { echo "SKIP: Xvfb cannot start here: $(tail -1 "$work/xvfb.log")"; exit 0; }
+  sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "SKIP: Xvfb does not answer"; exit 0; }
+
+export SDL_AUDIODRIVER=dummy
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+for folder in desk ref; do
+  mkdir -p "$work/$folder/Data" "$work/$folder/Log"
+  [ -d "$data" ] && cp -r "$data/." "$work/$folder/Data/"
+done
+
+# What the game draws after a second: taken from a headless run of the same game.
+printf 'wait 1\nshot %s/ref.png\n' "$work" >"$work/ref.txt"
+"$game" --headless --seed 3 --script "$work/ref.txt" --data "$work/ref" || fail "headless reference run failed"
+
+"$game" --data "$work/desk" --scale 2 --seed 3 >"$work/game.log" 2>&1 &
+gpid=$!
+window=$(timeout 20 xdotool search --sync --name '^Kestan Velmarine II$' | head -1)
+[ -n "$window" ] || fail "no window titled Kestan Velmarine II; game said: $(cat "$work/game.log")"
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "480x640" ] || fail "window is $geometry, not 480x640 at scale 2"
+
+# The frame stays up for a few seconds: one grab must match it, pixel block for pixel block.
+matched=""
+for _ in $(seq 40); do
+  if "$xtool" compare "$window" "$work/ref.png" >"$work/compare.log" 2>&1; then matched=yes; break; fi
+  sleep 0.1
+done
+[ -n "$matched" ] || fail "the window never showed the game's frame: $(cat "$work/compare.log")"
+echo "window shows the game's frame: $(cat "$work/compare.log")"
+
+# A second start raises the running window and ends at once with 0; the first keeps running.
+timeout 10 "$game" --data "$work/desk" >"$work/second.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || fail "second start ended with $status: $(cat "$work/second.log")"
+kill -0 "$gpid" 2>/dev/null || fail "the first game ended when the second started"
+
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 240 320 click 1
+xdotool key --window "$window" Return
+sleep 0.5
+kill -0 "$gpid" 2>/dev/null || fail "the game ended after a click and a key"
+
+# Closing the window is the window's end: shut-down runs and the program ends with 0.
+"$xtool" close "$window" || fail "cannot close the window"
+for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$gpid" 2>/dev/null && fail "the game did not end when its window closed"
+wait "$gpid"
+status=$?
+gpid=""
+[ "$status" -eq 0 ] || fail "the game ended with $status: $(cat "$work/game.log")"
+[ -e "$XDG_RUNTIME_DIR/velmarine.sock" ] && fail "the single-instance socket was left behind"
+echo "PASS"

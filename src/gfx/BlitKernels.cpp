@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <emmintrin.h>
 
 #include "gfx/BlitKernelsWide.h"
@@ -12,6 +11,10 @@
 
 namespace {
 
+void CopyNarrow(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h)
+{
+    CopyRowsOf<Sse2, Sse2>(dst, ds, src, ss, w, h);
+}
 void FillNarrow(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel)
 {
     FillRowsOf<Sse2>(dst, dstStride, w, h, pixel);
@@ -31,7 +34,7 @@ void KeyedBlendNarrow(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss
 }
 void DoubleRowNarrow(uint16_t* dst, const uint16_t* src, int32_t n) { DoubleRowOf<Sse2>(dst, src, n); }
 
-const BlitKernelTable kNarrow = {FillNarrow, KeyedNarrow, BlendNarrow, KeyedBlendNarrow, DoubleRowNarrow};
+const BlitKernelTable kNarrow = {CopyNarrow, FillNarrow, KeyedNarrow, BlendNarrow, KeyedBlendNarrow, DoubleRowNarrow};
 
 bool ProcessorHasWide()
 {
@@ -55,13 +58,21 @@ const BlitKernelTable& Table()
 
 }  // namespace
 
+// Rows that follow each other without padding are one long row: the upward stride of a whole
+// surface's rows. (The library's memset and memcpy do the same work but cost one counted instruction
+// per byte under callgrind; the vector loops are as fast and their counts stay meaningful.)
+void BlitCopy(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h)
+{
+    if (dstStride == 2 * intptr_t(w) && srcStride == dstStride && int64_t(w) * h <= INT32_MAX) {
+        w *= h;
+        h = 1;
+    }
+    Table().copy(dst, dstStride, src, srcStride, w, h);
+}
+
 void BlitFill(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel)
 {
-    if ((pixel >> 8) == (pixel & 0xFF) && dstStride == 2 * intptr_t(w)) {
-        std::memset(dst, pixel & 0xFF, size_t(2) * w * h);  // black and white fill contiguous rows in one go
-        return;
-    }
-    if (dstStride == 2 * intptr_t(w)) {
+    if (dstStride == 2 * intptr_t(w) && int64_t(w) * h <= INT32_MAX) {
         w *= h;
         h = 1;
     }

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
-// Every pixel becomes `pixel`.
+// Copies the source rows unchanged; rows without padding between them (both strides 2 * w) go as one.
+void BlitCopy(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h);
+// Every pixel becomes `pixel`; rows without padding (stride 2 * w) go as one.
 void BlitFill(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel);
 // Source pixels other than `key` replace the destination's.
 void BlitKeyed(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,

@@ -27,6 +27,13 @@ struct Sse2 {
     }
 };
 
+// The low four lanes of an SSE2 register, for rows of 4 to 7 pixels (glyphs are often that narrow).
+struct Sse2Quad : Sse2 {
+    static const int32_t kLanes = 4;
+    static T Load(const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+    static void Store(uint16_t* p, T v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+};
+
 #ifdef BLIT_KERNELS_AVX2
 struct Avx2 {
     using T = __m256i;
@@ -80,13 +87,20 @@ inline uint16_t BlendPixel(uint32_t s, uint32_t d, int32_t w)
     return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
+// A select without a branch: keys are unpredictable, pixel by pixel.
+inline uint16_t Pick(bool first, uint16_t a, uint16_t b)
+{
+    uint16_t mask = static_cast<uint16_t>(-static_cast<int32_t>(first));
+    return static_cast<uint16_t>((a & mask) | (b & ~mask));
+}
+
 struct KeyedOp {
     uint16_t key;
     template <class V> typename V::T Apply(typename V::T s, typename V::T d) const
     {
         return V::Select(V::Eq(s, V::Set1(key)), d, s);
     }
-    uint16_t Apply(uint16_t s, uint16_t d) const { return s == key ? d : s; }
+    uint16_t Apply(uint16_t s, uint16_t d) const { return Pick(s == key, d, s); }
 };
 
 struct BlendOp {
@@ -105,42 +119,96 @@ struct KeyedBlendOp {
     {
         return V::Select(V::Eq(s, V::Set1(key)), d, BlendPixels<V>(s, d, V::Set1(weight)));
     }
-    uint16_t Apply(uint16_t s, uint16_t d) const { return s == key ? d : BlendPixel(s, d, weight); }
+    uint16_t Apply(uint16_t s, uint16_t d) const { return Pick(s == key, d, BlendPixel(s, d, weight)); }
 };
 
-// A row of at least one vector. The last, partly overlapping vector is computed from the untouched
-// destination before the full vectors are stored, and stored after them, so overlap never blends twice.
+// Rows of at least one vector each, all alike, so the plan is made once per call. A ragged row ends with
+// a vector overlapping the one before; it is computed from the untouched destination before the full
+// vectors are stored, and stored after them, so overlapped pixels are never blended twice.
 template <class V, class Op>
-bool RowOfVectors(uint16_t* d, const uint16_t* s, int32_t w, const Op& op)
+void RowsOfVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
+                   const Op& op)
+{
+    const int32_t lanes = V::kLanes;
+    const int32_t full = w - w % lanes;
+    const int32_t last = w - lanes;
+    for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
+        uint16_t* d = reinterpret_cast<uint16_t*>(dst);
+        const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
+        if (full == w) {
+            for (int32_t x = 0; x < full; x += lanes) {
+                V::Store(d + x, op.template Apply<V>(V::Load(s + x), V::Load(d + x)));
+            }
+            continue;
+        }
+        typename V::T tail = op.template Apply<V>(V::Load(s + last), V::Load(d + last));
+        for (int32_t x = 0; x < full; x += lanes) {
+            V::Store(d + x, op.template Apply<V>(V::Load(s + x), V::Load(d + x)));
+        }
+        V::Store(d + last, tail);
+    }
+}
+
+// The widest vector that fits the rows; rows under four pixels go pixel by pixel.
+template <class Wide, class Narrow, class Op>
+void RowsOf(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
+            const Op& op)
+{
+    if (w >= Wide::kLanes) {
+        RowsOfVectors<Wide>(dst, dstStride, src, srcStride, w, h, op);
+    } else if (w >= Narrow::kLanes) {
+        RowsOfVectors<Narrow>(dst, dstStride, src, srcStride, w, h, op);
+    } else if (w >= Sse2Quad::kLanes) {
+        RowsOfVectors<Sse2Quad>(dst, dstStride, src, srcStride, w, h, op);
+    } else {
+        for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
+            uint16_t* d = reinterpret_cast<uint16_t*>(dst);
+            const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
+            for (int32_t x = 0; x < w; ++x) {
+                d[x] = op.Apply(s[x], d[x]);
+            }
+        }
+    }
+}
+
+// Copies are idempotent, so a ragged row ends with one vector overlapping the previous one.
+template <class V>
+bool CopyRowOfVectors(uint16_t* d, const uint16_t* s, int32_t w)
 {
     const int32_t lanes = V::kLanes;
     if (w < lanes) {
         return false;
     }
-    bool ragged = (w % lanes) != 0;
-    typename V::T last = V::Set1(0);
-    if (ragged) {
-        last = op.template Apply<V>(V::Load(s + w - lanes), V::Load(d + w - lanes));
+    int32_t x = 0;
+    for (; x + 4 * lanes <= w; x += 4 * lanes) {
+        typename V::T a = V::Load(s + x);
+        typename V::T b = V::Load(s + x + lanes);
+        typename V::T c = V::Load(s + x + 2 * lanes);
+        typename V::T e = V::Load(s + x + 3 * lanes);
+        V::Store(d + x, a);
+        V::Store(d + x + lanes, b);
+        V::Store(d + x + 2 * lanes, c);
+        V::Store(d + x + 3 * lanes, e);
     }
-    for (int32_t i = 0; i + lanes <= w; i += lanes) {
-        V::Store(d + i, op.template Apply<V>(V::Load(s + i), V::Load(d + i)));
+    for (; x + lanes <= w; x += lanes) {
+        V::Store(d + x, V::Load(s + x));
     }
-    if (ragged) {
-        V::Store(d + w - lanes, last);
+    if (x < w) {
+        V::Store(d + w - lanes, V::Load(s + w - lanes));
     }
     return true;
 }
 
-template <class Wide, class Narrow, class Op>
-void RowsOf(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
-            const Op& op)
+template <class Wide, class Narrow>
+void CopyRowsOf(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h)
 {
     for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
         uint16_t* d = reinterpret_cast<uint16_t*>(dst);
         const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
-        if (!RowOfVectors<Wide>(d, s, w, op) && !RowOfVectors<Narrow>(d, s, w, op)) {
+        if (!CopyRowOfVectors<Wide>(d, s, w) && !CopyRowOfVectors<Narrow>(d, s, w) &&
+            !CopyRowOfVectors<Sse2Quad>(d, s, w)) {
             for (int32_t x = 0; x < w; ++x) {
-                d[x] = op.Apply(s[x], d[x]);
+                d[x] = s[x];
             }
         }
     }
@@ -153,6 +221,12 @@ void FillRowsOf(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t
     for (int32_t y = 0; y < h; ++y, dst += dstStride) {
         uint16_t* d = reinterpret_cast<uint16_t*>(dst);
         int32_t x = 0;
+        for (; x + 4 * V::kLanes <= w; x += 4 * V::kLanes) {
+            V::Store(d + x, v);
+            V::Store(d + x + V::kLanes, v);
+            V::Store(d + x + 2 * V::kLanes, v);
+            V::Store(d + x + 3 * V::kLanes, v);
+        }
         for (; x + V::kLanes <= w; x += V::kLanes) {
             V::Store(d + x, v);
         }

@@ -17,6 +17,10 @@
 
 namespace {
 
+void CopyWide(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h)
+{
+    CopyRowsOf<Avx2, Sse2>(dst, ds, src, ss, w, h);
+}
 void FillWide(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel)
 {
     FillRowsOf<Avx2>(dst, dstStride, w, h, pixel);
@@ -42,4 +46,4 @@ void DoubleRowWide(uint16_t* dst, const uint16_t* src, int32_t n) { DoubleRowOf<
 #pragma clang attribute pop
 #endif
 
-const BlitKernelTable kBlitWideKernels = {FillWide, KeyedWide, BlendWide, KeyedBlendWide, DoubleRowWide};
+const BlitKernelTable kBlitWideKernels = {CopyWide, FillWide, KeyedWide, BlendWide, KeyedBlendWide, DoubleRowWide};

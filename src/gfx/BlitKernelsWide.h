@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct BlitKernelTable {
+    void (*copy)(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h);
     void (*fill)(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel);
     void (*keyed)(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h, uint16_t key);
     void (*blend)(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h, int32_t weight);

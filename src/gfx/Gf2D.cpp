@@ -30,12 +30,13 @@ void StorePixel(uint8_t* at, uint16_t pixel) { std::memcpy(at, &pixel, 2); }
 // Screen rows 0..h-1 of a bottom-up surface, each pixel once, onto any frame-buffer layout.
 void PresentPixels(const Surface& back, uint8_t* frame, int32_t w, int32_t h, intptr_t xPitch, intptr_t yPitch)
 {
+    if (xPitch == 2 && (reinterpret_cast<uintptr_t>(frame) & 1) == 0 && (yPitch & 1) == 0) {
+        // Whole rows: the same pixels as the single steps.
+        BlitCopy(frame, yPitch, reinterpret_cast<const uint8_t*>(back.RowPixels(0)), -back.Pitch(), w, h);
+        return;
+    }
     for (int32_t y = 0; y < h; ++y, frame += yPitch) {
         const uint16_t* row = back.RowPixels(y);
-        if (xPitch == 2) {
-            std::memcpy(frame, row, size_t(2) * w);  // the same pixels as the single steps, in one block
-            continue;
-        }
         uint8_t* out = frame;
         for (int32_t x = 0; x < w; ++x, out += xPitch) {
             StorePixel(out, row[x]);
@@ -48,7 +49,7 @@ void PresentDoubled(const Surface& back, uint8_t* frame, int32_t w, int32_t h, i
 {
     for (int32_t y = 0; y < h; ++y, frame += yPitch) {
         const uint16_t* row = back.RowPixels(y >> 1);
-        if (xPitch == 2 && (reinterpret_cast<uintptr_t>(frame) & 1) == 0) {
+        if (xPitch == 2 && (reinterpret_cast<uintptr_t>(frame) & 1) == 0 && (yPitch & 1) == 0) {
             uint16_t* out = reinterpret_cast<uint16_t*>(frame);
             BlitDoubleRow(out, row, w >> 1);
             if (w & 1) {
@@ -114,7 +115,7 @@ bool Gf2D::Destroy()
 bool Gf2D::Clear()
 {
     if (!backBuffer.IsEmpty()) {
-        std::memset(backBuffer.Pixels(), 0, size_t(backBuffer.Pitch()) * backBuffer.Height());
+        BlitFill(backBuffer.Pixels(), backBuffer.Pitch(), backBuffer.Pitch() / 2, backBuffer.Height(), 0);
     }
     return true;
 }

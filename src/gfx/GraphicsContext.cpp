@@ -1,8 +1,6 @@
 // GraphicsContext.cpp: lines, outlines, fills and copies drawn straight into a surface's pixel memory.
 #include "gfx/GraphicsContext.h"
 
-#include <cstring>
-
 #include "gfx/BlitKernels.h"
 #include "gfx/Surface.h"
 
@@ -137,18 +135,11 @@ bool ClipCopy(CopyArea& a, int64_t targetW, int64_t targetH, int64_t sourceW, in
     return a.w > 0 && a.h > 0;
 }
 
-// Plain copy: one block when both sides are whole contiguous rows, else one block per row.
+// Plain copy from the region's top row pointers. Row order does not matter between different surfaces,
+// so the rows go from the bottom one up, where whole unpadded surfaces form one block.
 void CopyRows(uint8_t* dst, intptr_t dstPitch, const uint8_t* src, intptr_t srcPitch, int32_t w, int32_t h)
 {
-    size_t rowBytes = size_t(2) * w;
-    if (dstPitch == intptr_t(rowBytes) && srcPitch == intptr_t(rowBytes)) {
-        // Walking from the top row down, both regions end at their bottom rows, lowest in memory.
-        std::memcpy(dst - (h - 1) * dstPitch, src - (h - 1) * srcPitch, rowBytes * h);
-        return;
-    }
-    for (int32_t row = 0; row < h; ++row, dst -= dstPitch, src -= srcPitch) {
-        std::memcpy(dst, src, rowBytes);
-    }
+    BlitCopy(dst - (h - 1) * dstPitch, dstPitch, src - (h - 1) * srcPitch, srcPitch, w, h);
 }
 
 }  // namespace

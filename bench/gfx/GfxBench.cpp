@@ -1,0 +1,443 @@
+// GfxBench.cpp: the drawing hot paths against memcpy/memset and SDL2's software blitter, reported as ratios.
+//
+// Run: build/bench_gfx (all benchmarks, then the ratio table). For the instruction count of one busy frame:
+//   valgrind --tool=callgrind --callgrind-out-file=/tmp/busy.out --toggle-collect='*RunBusyFrame*'
+//     build/bench_gfx --busy-frames=100
+// (one command line) and divide the total Ir (callgrind_annotate /tmp/busy.out | head) by 100.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gfx/BitmapFont.h"
+#include "gfx/Gf2D.h"
+#include "gfx/GraphicsContext.h"
+#include "gfx/Surface.h"
+#include "platform/headless/HeadlessDisplay.h"
+
+namespace {
+
+const int kW = 240;
+const int kH = 320;
+const uint16_t kKey = 0xF81F;  // magenta
+const Color kKeyColor(0xFF00FF);
+const char* const kLine30 = "Velmarines burst: 1234567890 !";
+const char* const kLine10 = "SCORE 4096";
+PlatWindow* const kWindow = reinterpret_cast<PlatWindow*>(0x1000);
+
+enum class Pattern { Random, HalfKeyedRandom, HalfKeyedRuns };
+
+uint16_t PatternPixel(Pattern p, int x, int y, std::mt19937& rng)
+{
+    uint16_t colour = static_cast<uint16_t>(rng() % 0xFFFF);
+    colour = colour == kKey ? colour + 1 : colour;
+    switch (p) {
+    case Pattern::HalfKeyedRandom:
+        return (rng() & 1) ? kKey : colour;
+    case Pattern::HalfKeyedRuns:
+        return ((x / 12 + y / 12) & 1) ? kKey : colour;  // transparent runs of 12 pixels
+    default:
+        return colour;
+    }
+}
+
+// The same picture as one of our surfaces and as an SDL RGB565 surface.
+struct Picture {
+    Surface ours;
+    SDL_Surface* sdl = nullptr;
+    Picture(int w, int h, Pattern p, uint32_t seed)
+    {
+        std::mt19937 rng(seed);
+        ours.Create(w, h);
+        ours.CreateGC();
+        sdl = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB565);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                uint16_t v = PatternPixel(p, x, y, rng);
+                ours.RowPixels(y)[x] = v;
+                reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(sdl->pixels) + y * sdl->pitch)[x] = v;
+            }
+        }
+    }
+    ~Picture() { SDL_FreeSurface(sdl); }
+    void Keyed() { SDL_SetColorKey(sdl, SDL_TRUE, kKey); }
+    void Alpha(uint8_t a)
+    {
+        SDL_SetSurfaceBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(sdl, a);
+    }
+};
+
+void SdlBlit(SDL_Surface* src, const SDL_Rect* from, SDL_Surface* dst, int x, int y)
+{
+    SDL_Rect to = {x, y, 0, 0};
+    SDL_BlitSurface(src, const_cast<SDL_Rect*>(from), dst, &to);
+}
+
+// ---- Single operations ----
+
+void CopyOurs(benchmark::State& st, Pattern p, int w, int h, bool keyed, bool alpha)
+{
+    Picture src(w, h, p, 1), dst(kW, kH, Pattern::Random, 2);
+    for (auto _ : st) {
+        dst.ours.GetGC()->Blit(&src.ours, 0, 0, keyed, kKeyColor, alpha, 0.5f);
+        benchmark::ClobberMemory();
+    }
+}
+
+void CopySdl(benchmark::State& st, Pattern p, int w, int h, bool keyed, bool alpha)
+{
+    Picture src(w, h, p, 1), dst(kW, kH, Pattern::Random, 2);
+    if (keyed) {
+        src.Keyed();
+    }
+    if (alpha) {
+        src.Alpha(128);
+    }
+    for (auto _ : st) {
+        SdlBlit(src.sdl, nullptr, dst.sdl, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Memcpy(benchmark::State& st, size_t bytes)
+{
+    std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
+    for (auto _ : st) {
+        std::memcpy(b.data(), a.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Memset(benchmark::State& st, size_t bytes)
+{
+    std::vector<uint8_t> a(bytes, 1);
+    for (auto _ : st) {
+        std::memset(a.data(), 0, bytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The display on an in-memory 240 x 320 frame buffer with x pitch 2.
+struct OpenDisplay {
+    HeadlessDisplay backend;
+    Gf2D display;
+    OpenDisplay()
+    {
+        PlatSetDisplayBackend(&backend);
+        display.Create(kWindow, 0);
+        GXOpenDisplay(kWindow, GX_FULLSCREEN);
+        display.SetDisplayProperties(GXGetDisplayProperties());
+    }
+    ~OpenDisplay()
+    {
+        display.Destroy();
+        PlatSetDisplayBackend(nullptr);
+    }
+};
+
+void ClearOurs(benchmark::State& st)
+{
+    OpenDisplay d;
+    for (auto _ : st) {
+        d.display.Clear();
+        benchmark::ClobberMemory();
+    }
+}
+
+void ClearSdl(benchmark::State& st)
+{
+    Picture back(kW, kH, Pattern::Random, 3);
+    for (auto _ : st) {
+        SDL_FillRect(back.sdl, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+void PresentOurs(benchmark::State& st)
+{
+    OpenDisplay d;
+    for (auto _ : st) {
+        d.display.Present();
+        benchmark::ClobberMemory();
+    }
+}
+
+void PresentSdl(benchmark::State& st)
+{
+    Picture back(kW, kH, Pattern::Random, 3), frame(kW, kH, Pattern::Random, 4);
+    for (auto _ : st) {
+        SdlBlit(back.sdl, nullptr, frame.sdl, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+// A strip font written to a temporary bitmap file and loaded as the game loads its fonts.
+struct StripFont {
+    BitmapFont font;
+    Picture strip;
+    StripFont() : strip(798, 20, Pattern::HalfKeyedRuns, 5)
+    {
+        std::filesystem::path file = std::filesystem::temp_directory_path() / "velmarine-bench-font.bmp";
+        std::vector<uint8_t> bytes = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
+        uint8_t info[40] = {40};
+        info[4] = 798 & 0xFF;
+        info[5] = 798 >> 8;
+        info[8] = 20;
+        info[12] = 1;
+        info[14] = 16;
+        bytes.insert(bytes.end(), info, info + 40);
+        for (int y = 19; y >= 0; --y) {
+            const uint8_t* row = reinterpret_cast<const uint8_t*>(strip.ours.RowPixels(y));
+            bytes.insert(bytes.end(), row, row + 2 * 798);
+        }
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        font.Load(file.c_str(), kKeyColor);
+        std::filesystem::remove(file);
+        strip.Keyed();
+    }
+    void DrawSdl(SDL_Surface* target, int x, int y, const char* text) const
+    {
+        for (const char* c = text; *c; ++c) {
+            const Rect& g = font.GetGlyph(static_cast<uint8_t>(*c));
+            SDL_Rect from = {g.left, 0, g.right - g.left, 20};
+            SdlBlit(strip.sdl, &from, target, x, y);
+            x += font.Advance(static_cast<uint8_t>(*c));
+        }
+    }
+};
+
+void TextOurs(benchmark::State& st)
+{
+    StripFont f;
+    Picture back(kW, kH, Pattern::Random, 3);
+    for (auto _ : st) {
+        f.font.DrawText(back.ours.GetGC(), 2, 100, kLine30);
+        benchmark::ClobberMemory();
+    }
+}
+
+void TextSdl(benchmark::State& st)
+{
+    StripFont f;
+    Picture back(kW, kH, Pattern::Random, 3);
+    for (auto _ : st) {
+        f.DrawSdl(back.sdl, 2, 100, kLine30);
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- The busy frame: clear, background, ninety keyed stones, keyed overlay, a short text, present ----
+
+struct BusyScene {
+    Picture background{kW, kH, Pattern::Random, 10};
+    Picture overlay{kW, kH, Pattern::HalfKeyedRandom, 11};
+    Picture stones[5] = {{24, 24, Pattern::HalfKeyedRandom, 12}, {24, 24, Pattern::HalfKeyedRandom, 13},
+                         {24, 24, Pattern::HalfKeyedRandom, 14}, {24, 24, Pattern::HalfKeyedRandom, 15},
+                         {24, 24, Pattern::HalfKeyedRandom, 16}};
+    StripFont font;
+    BusyScene()
+    {
+        overlay.Keyed();
+        for (Picture& s : stones) {
+            s.Keyed();
+        }
+    }
+    static int StoneX(int i) { return 12 + 24 * (i % 9); }
+    static int StoneY(int i) { return 40 + 24 * (i / 9); }
+};
+
+__attribute__((noinline)) void RunBusyFrame(BusyScene& scene, Gf2D& display)
+{
+    display.Clear();
+    display.Blit(&scene.background.ours, 0, 0, 0, Color(0), 0, 0.0f);
+    for (int i = 0; i < 90; ++i) {
+        display.Blit(&scene.stones[i % 5].ours, BusyScene::StoneX(i), BusyScene::StoneY(i), 1, kKeyColor, 0, 0.0f);
+    }
+    display.Blit(&scene.overlay.ours, 0, 0, 1, kKeyColor, 0, 0.0f);
+    scene.font.font.DrawText(display.GetBackBuffer()->GetGC(), 8, 8, kLine10);
+    display.Present();
+}
+
+void BusyOurs(benchmark::State& st)
+{
+    BusyScene scene;
+    OpenDisplay d;
+    for (auto _ : st) {
+        RunBusyFrame(scene, d.display);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BusySdl(benchmark::State& st)
+{
+    BusyScene scene;
+    Picture back(kW, kH, Pattern::Random, 3), frame(kW, kH, Pattern::Random, 4);
+    for (auto _ : st) {
+        SDL_FillRect(back.sdl, nullptr, 0);
+        SdlBlit(scene.background.sdl, nullptr, back.sdl, 0, 0);
+        for (int i = 0; i < 90; ++i) {
+            SdlBlit(scene.stones[i % 5].sdl, nullptr, back.sdl, BusyScene::StoneX(i), BusyScene::StoneY(i));
+        }
+        SdlBlit(scene.overlay.sdl, nullptr, back.sdl, 0, 0);
+        scene.font.DrawSdl(back.sdl, 8, 8, kLine10);
+        SdlBlit(back.sdl, nullptr, frame.sdl, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The bound: memcpy of every byte the busy frame writes, piece by piece between buffers of the same sizes.
+void BusyMemcpy(benchmark::State& st)
+{
+    const size_t screen = size_t(2) * kW * kH;
+    std::vector<uint8_t> back(screen), background(screen, 1), overlay(screen, 2), frame(screen), stone(24 * 48, 3);
+    BitmapFont font;
+    size_t textBytes = size_t(2) * font.GetTextWidth(kLine10) * 20;
+    for (auto _ : st) {
+        std::memset(back.data(), 0, screen);
+        std::memcpy(back.data(), background.data(), screen);
+        for (int i = 0; i < 90; ++i) {
+            std::memcpy(back.data() + (i % 100) * 1152, stone.data(), stone.size());
+        }
+        std::memcpy(back.data(), overlay.data(), screen);
+        std::memcpy(back.data() + 4096, overlay.data(), textBytes);
+        std::memcpy(frame.data(), back.data(), screen);
+        benchmark::ClobberMemory();
+    }
+}
+
+const size_t kScreenBytes = size_t(2) * kW * kH;
+
+BENCHMARK_CAPTURE(CopyOurs, plain_240x320, Pattern::Random, kW, kH, false, false);
+BENCHMARK_CAPTURE(CopySdl, plain_240x320, Pattern::Random, kW, kH, false, false);
+BENCHMARK_CAPTURE(Memcpy, screen, kScreenBytes);
+BENCHMARK_CAPTURE(CopyOurs, keyed_24x24_random, Pattern::HalfKeyedRandom, 24, 24, true, false);
+BENCHMARK_CAPTURE(CopySdl, keyed_24x24_random, Pattern::HalfKeyedRandom, 24, 24, true, false);
+BENCHMARK_CAPTURE(CopyOurs, keyed_240x320_random, Pattern::HalfKeyedRandom, kW, kH, true, false);
+BENCHMARK_CAPTURE(CopySdl, keyed_240x320_random, Pattern::HalfKeyedRandom, kW, kH, true, false);
+BENCHMARK_CAPTURE(CopyOurs, keyed_24x24_runs, Pattern::HalfKeyedRuns, 24, 24, true, false);
+BENCHMARK_CAPTURE(CopySdl, keyed_24x24_runs, Pattern::HalfKeyedRuns, 24, 24, true, false);
+BENCHMARK_CAPTURE(CopyOurs, keyed_240x320_runs, Pattern::HalfKeyedRuns, kW, kH, true, false);
+BENCHMARK_CAPTURE(CopySdl, keyed_240x320_runs, Pattern::HalfKeyedRuns, kW, kH, true, false);
+BENCHMARK_CAPTURE(CopyOurs, alpha_24x24, Pattern::Random, 24, 24, false, true);
+BENCHMARK_CAPTURE(CopySdl, alpha_24x24, Pattern::Random, 24, 24, false, true);
+BENCHMARK(ClearOurs);
+BENCHMARK(ClearSdl);
+BENCHMARK_CAPTURE(Memset, screen, kScreenBytes);
+BENCHMARK(PresentOurs);
+BENCHMARK(PresentSdl);
+BENCHMARK(TextOurs);
+BENCHMARK(TextSdl);
+BENCHMARK(BusyOurs);
+BENCHMARK(BusySdl);
+BENCHMARK(BusyMemcpy);
+
+// Keeps every benchmark's time per iteration (the median of the repetitions when there are several),
+// to print the ratios after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            bool single = r.run_type == Run::RT_Iteration && medians.count(r.run_name.str()) == 0;
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.error_occurred || r.iterations <= 0 || !(single || median)) {
+                continue;
+            }
+            seconds[r.run_name.str()] = r.GetAdjustedRealTime();  // same time unit for every benchmark here
+            if (median) {
+                medians.insert(r.run_name.str());
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+    std::set<std::string> medians;
+};
+
+void PrintRatio(const RatioReporter& r, const char* what, const char* top, const char* bottom, bool atMost, double target)
+{
+    auto a = r.seconds.find(top);
+    auto b = r.seconds.find(bottom);
+    if (a == r.seconds.end() || b == r.seconds.end()) {
+        return;
+    }
+    double ratio = a->second / b->second;
+    bool met = atMost ? ratio <= target : ratio >= target;
+    std::printf("%-44s %8.2f   target %s %-5.2f %s\n", what, ratio, atMost ? "<=" : ">=", target, met ? "met" : "MISSED");
+}
+
+void PrintRatios(const RatioReporter& r)
+{
+    std::printf("\nRatios (same run)\n");
+    PrintRatio(r, "plain copy 240x320: ours / memcpy", "CopyOurs/plain_240x320", "Memcpy/screen", true, 1.3);
+    PrintRatio(r, "plain copy 240x320: SDL / ours", "CopySdl/plain_240x320", "CopyOurs/plain_240x320", false, 1.0);
+    PrintRatio(r, "Gf2D::Clear: ours / memset", "ClearOurs", "Memset/screen", true, 1.3);
+    PrintRatio(r, "Gf2D::Clear: SDL_FillRect / ours", "ClearSdl", "ClearOurs", false, 1.0);
+    PrintRatio(r, "Gf2D::Present (x pitch 2): ours / memcpy", "PresentOurs", "Memcpy/screen", true, 1.3);
+    PrintRatio(r, "Gf2D::Present: SDL / ours", "PresentSdl", "PresentOurs", false, 1.0);
+    PrintRatio(r, "keyed 24x24 random: SDL / ours", "CopySdl/keyed_24x24_random", "CopyOurs/keyed_24x24_random", false, 5.0);
+    PrintRatio(r, "keyed 240x320 random: SDL / ours", "CopySdl/keyed_240x320_random", "CopyOurs/keyed_240x320_random", false, 5.0);
+    PrintRatio(r, "keyed 24x24 runs: SDL / ours", "CopySdl/keyed_24x24_runs", "CopyOurs/keyed_24x24_runs", false, 1.0);
+    PrintRatio(r, "keyed 240x320 runs: SDL / ours", "CopySdl/keyed_240x320_runs", "CopyOurs/keyed_240x320_runs", false, 1.0);
+    PrintRatio(r, "alpha 24x24 at 0.5: SDL / ours", "CopySdl/alpha_24x24", "CopyOurs/alpha_24x24", false, 1.0);
+    PrintRatio(r, "DrawText 30 characters: SDL / ours", "TextSdl", "TextOurs", false, 1.0);
+    PrintRatio(r, "busy frame: ours / memcpy of its bytes", "BusyOurs", "BusyMemcpy", true, 1.5);
+    PrintRatio(r, "busy frame: SDL / ours", "BusySdl", "BusyOurs", false, 10.0);
+}
+
+// --busy-frames=N: draws N busy frames and nothing else, for counting instructions under callgrind.
+bool CountingMode(int argc, char** argv)
+{
+    const char* flag = "--busy-frames=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+            int frames = std::atoi(argv[i] + std::strlen(flag));
+            BusyScene scene;
+            OpenDisplay d;
+            for (int f = 0; f < frames; ++f) {
+                RunBusyFrame(scene, d.display);
+            }
+            std::printf("%d busy frames drawn\n", frames);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (CountingMode(argc, argv)) {
+        return 0;
+    }
+    // Five repetitions by default, each figure their median: steadier ratios on a shared machine.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i) {
+        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    }
+    if (!given) {
+        args.push_back(&repetitions[0]);
+        args.push_back(&aggregatesOnly[0]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

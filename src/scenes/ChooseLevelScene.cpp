@@ -1,0 +1,89 @@
+// ChooseLevelScene.cpp: the saved-game check, the two menus and the level each item stands for.
+#include "scenes/ChooseLevelScene.h"
+
+#include "app/GameWorld.h"
+#include "data/InstallationKey.h"
+#include "data/ProgramFolder.h"
+#include "data/ScrambledFileStream.h"
+#include "scenes/MenuSprites.h"
+
+namespace {
+
+String SavePath() { return ProgramFolder() + "Data\\Continue.dat"; }
+
+}  // namespace
+
+ChooseLevelScene::ChooseLevelScene() : continueAvailable(false) {}
+
+GameWorld* ChooseLevelScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
+
+bool ChooseLevelScene::SavedGameIsGood()
+{
+    ScrambledFileInputStream in(SavePath());
+    if (!in.IsOpen()) {
+        return false;
+    }
+    in.SetKey(InstallationKey());
+    bool good = in.Verify();
+    in.Close();
+    return good;
+}
+
+int32_t ChooseLevelScene::LevelForItem(int32_t item, bool continueMenu)
+{
+    if (item <= 0) {
+        return -1;
+    }
+    if (!continueMenu) {
+        return item;
+    }
+    return item == 1 ? 0 : item - 1;
+}
+
+bool ChooseLevelScene::Load()
+{
+    GameWorld* game = Game();
+    game->GetInput()->ClearKeys();
+    game->GetInput()->stylusDown = 0;
+    // Anything else under the saved game's name (a damaged save, another installation's, the name
+    // entry's plain record) goes before the player sees a menu. Continue is offered only for a file
+    // that passed, even if a delete failed and left a bad one behind.
+    continueAvailable = SavedGameIsGood();
+    if (!continueAvailable) {
+        RemoveFile(SavePath());
+    }
+    const char* items = continueAvailable ? "CHOOSELVCON" : "CHOOSELVNEW";
+    MenuSprites sprites = FindMenuSprites(game, "CHOOSELV_BG", "CHOOSELV_SELECTION", items);
+    StartMenu(&menu, sprites, 1, Vector2(-100.0f, 140.0f), true);
+    return true;
+}
+
+bool ChooseLevelScene::Update(float dt, bool paused)
+{
+    if (paused) {
+        return true;
+    }
+    GameWorld* game = Game();
+    if (!menu.Update(dt, GatherMenuInput(game))) {
+        return false;
+    }
+    if (menu.GetState() != kMenuIdle || menu.GetSelected() == -1) {
+        return true;
+    }
+    int32_t level = LevelForItem(menu.GetSelected(), continueAvailable);
+    if (level < 0) {
+        RequestScene("STD_MAINMENU");  // the menu music goes on
+        return true;
+    }
+    game->GetMenuSound()->Stop();
+    RequestScene("STD_GAMEPLAY");
+    game->SetMenuMusic(1);
+    game->SetLevelNumber(level);
+    return true;
+}
+
+bool ChooseLevelScene::Render()
+{
+    menu.Render(Game()->GetDisplay());
+    return true;
+}

@@ -1,0 +1,52 @@
+// MainMenuScene.cpp: the main menu's items, its music rule and its requests.
+#include "scenes/MainMenuScene.h"
+
+#include "app/GameWorld.h"
+#include "scenes/MenuSprites.h"
+
+const char* const MainMenuScene::kTargets[6] = {"STD_CHOOSELEVEL", "STD_HIGHSCORE", "STD_HELP",
+                                                "STD_OPTION",      "STD_ABOUT",     "Exit"};
+
+MainMenuScene::MainMenuScene() {}
+
+GameWorld* MainMenuScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
+
+bool MainMenuScene::Load()
+{
+    GameWorld* game = Game();
+    game->GetInput()->ClearKeys();
+    game->GetInput()->stylusDown = 0;
+    MenuSprites sprites = FindMenuSprites(game, "MAINMENU_BG", "MAINMENU_SELECTION", "MAINMENU");
+    StartMenu(&menu, sprites, 0, Vector2(30.0f, 500.0f), true);
+    // The flag is used up even with sound off: switching sound on later starts the music in the options.
+    if (game->GetMenuMusic() != 0 && game->IsSoundEnabled()) {
+        game->GetMenuSound()->Play(true);
+    }
+    game->SetMenuMusic(0);
+    return true;
+}
+
+bool MainMenuScene::Update(float dt, bool paused)
+{
+    if (paused) {
+        return true;
+    }
+    if (!menu.Update(dt, GatherMenuInput(Game()))) {
+        return false;
+    }
+    if (menu.GetState() != kMenuIdle) {
+        return true;
+    }
+    // Sprite data with more items than the table: the extra ones lead nowhere.
+    int32_t chosen = menu.GetSelected();
+    if (chosen >= 0 && chosen < 6) {
+        RequestScene(kTargets[chosen]);
+    }
+    return true;
+}
+
+bool MainMenuScene::Render()
+{
+    menu.Render(Game()->GetDisplay());
+    return true;
+}

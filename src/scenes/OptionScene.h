@@ -1,0 +1,32 @@
+// OptionScene.h: "STD_OPTION", sound on or off, saved to "Data\Sound.dat" and applied at once.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Scene.h"
+#include "scenes/MenuWidget.h"
+
+class GameWorld;
+
+// Items: 0 sound on, 1 sound off, 2 back. Navigated with up and down only. Every choice plays the
+// menu out and returns to the main menu; there is one change per visit.
+class OptionScene : public Scene {
+public:
+    static constexpr int32_t kSoundOn = 0;
+    static constexpr int32_t kSoundOff = 1;
+    static constexpr int32_t kBack = 2;
+
+    OptionScene();
+
+    bool Load() override;                        // the menu, starting on the current setting
+    bool Update(float dt, bool paused) override; // false only when the menu's update fails
+    bool Render() override;                      // the menu
+
+    const MenuWidget& GetMenu() const { return menu; }
+
+private:
+    GameWorld* Game() const;
+    void Apply(int32_t chosen);
+
+    MenuWidget menu;
+};

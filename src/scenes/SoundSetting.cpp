@@ -1,0 +1,39 @@
+// SoundSetting.cpp: reading and safely rewriting the four bytes of "Data\Sound.dat".
+#include "scenes/SoundSetting.h"
+
+#include "core/String.h"
+#include "data/FileStream.h"
+#include "data/ProgramFolder.h"
+#include "data/SafeFile.h"
+#include "data/StreamValues.h"
+
+namespace {
+
+String SettingPath() { return ProgramFolder() + "Data\\Sound.dat"; }
+
+}  // namespace
+
+int32_t ReadSoundSetting()
+{
+    int32_t enabled = 1;
+    FileInputStream in(SettingPath());
+    if (in.IsOpen()) {
+        // A short file leaves the default: a partly read flag would be garbage.
+        ReadInt32(&in, &enabled);
+        in.Close();
+    }
+    return enabled;
+}
+
+bool WriteSoundSetting(int32_t enabled)
+{
+    SafeFileOutputStream out;
+    if (!out.Open(SettingPath())) {
+        return false;
+    }
+    if (!WriteInt32(&out, enabled)) {
+        out.Abandon();
+        return false;
+    }
+    return out.Commit();
+}

@@ -7,7 +7,10 @@
 #include "data/ProgramFolder.h"
 #include "engine/Scene.h"
 #include "game/GameplayScene.h"
+#include "scenes/AboutScene.h"
 #include "scenes/EditNameScene.h"
+#include "scenes/HelpScene.h"
+#include "scenes/HighScoreScene.h"
 
 namespace {
 
@@ -31,8 +34,8 @@ const struct {
     Scene* (*create)();
 } kScenes[] = {
     {"STD_LOAD", Make<Scene>},        {"STD_TITLE", Make<Scene>},         {"STD_MAINMENU", Make<Scene>},
-    {"STD_HELP", Make<Scene>},        {"STD_ABOUT", Make<Scene>},         {"STD_OPTION", Make<Scene>},
-    {"STD_CHOOSELEVEL", Make<Scene>}, {"STD_EDITNAME", Make<EditNameScene>}, {"STD_HIGHSCORE", Make<Scene>},
+    {"STD_HELP", Make<HelpScene>},    {"STD_ABOUT", Make<AboutScene>},         {"STD_OPTION", Make<Scene>},
+    {"STD_CHOOSELEVEL", Make<Scene>}, {"STD_EDITNAME", Make<EditNameScene>}, {"STD_HIGHSCORE", Make<HighScoreScene>},
     {"STD_GAMEPLAY", Make<GameplayScene>},
 };
 

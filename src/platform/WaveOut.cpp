@@ -38,11 +38,12 @@ bool PlatWaveOutOpen(PlatWaveOut** device, const PlatWaveFormat* format, PlatWav
     if (!b || !format || !callback || !PlatWaveFormatPlayable(*format)) {
         return false;
     }
-    if (!b->Open(device, *format, callback, user)) {
+    if (!b->Open(device, *format, callback, user) || !*device) {
         *device = nullptr;
         return false;
     }
-    return *device != nullptr;
+    (*device)->backend = b;
+    return true;
 }
 
 bool PlatWaveOutPrepareHeader(PlatWaveOut* device, PlatWaveHeader* header)
@@ -65,29 +66,20 @@ bool PlatWaveOutReleaseHeader(PlatWaveOut* device, PlatWaveHeader* header)
 
 bool PlatWaveOutWrite(PlatWaveOut* device, PlatWaveHeader* header)
 {
-    WaveOutBackend* b = installed.load();
-    if (!b || !device || !header || !header->prepared.load() || header->loops == 0) {
+    if (!device || !header || !header->prepared.load() || header->loops == 0) {
         return false;
     }
     // A buffer the device already holds is refused, never queued twice.
     if (header->queued.exchange(true)) {
         return false;
     }
-    if (!b->Write(device, header)) {
+    if (!device->backend->Write(device, header)) {
         header->queued.store(false);
         return false;
     }
     return true;
 }
 
-bool PlatWaveOutReset(PlatWaveOut* device)
-{
-    WaveOutBackend* b = installed.load();
-    return b && device && b->Reset(device);
-}
+bool PlatWaveOutReset(PlatWaveOut* device) { return device && device->backend->Reset(device); }
 
-bool PlatWaveOutClose(PlatWaveOut* device)
-{
-    WaveOutBackend* b = installed.load();
-    return b && device && b->Close(device);
-}
+bool PlatWaveOutClose(PlatWaveOut* device) { return device && device->backend->Close(device); }

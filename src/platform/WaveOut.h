@@ -33,9 +33,12 @@ struct PlatWaveHeader {
     std::atomic<bool> queued{false};    // the device holds the buffer
 };
 
+class WaveOutBackend;
+
 // An open device. Each backend derives its own; the game only passes the pointer back.
 struct PlatWaveOut {
     virtual ~PlatWaveOut() {}
+    WaveOutBackend* backend = nullptr;  // the one that opened it, which serves every later call
 };
 
 // The notice for a buffer the device has handed back (played to its end, or returned by a reset),
@@ -60,7 +63,8 @@ bool PlatWaveOutReset(PlatWaveOut* device);
 bool PlatWaveOutClose(PlatWaveOut* device);
 
 // A backend carries the device calls; the header checks above stay in the forwarding layer.
-// Installed by the entry point (or a test) before any device opens, removed after the last closes.
+// Installed by the entry point (or a test) before the sounds load. A device stays with the backend
+// that opened it, so removing the backend only stops new devices; destroy it after the last closes.
 class WaveOutBackend {
 public:
     virtual ~WaveOutBackend() {}

@@ -202,7 +202,8 @@ void Sound::Play(bool loopIt)
 
 void Sound::Stop()
 {
-    if (!playing.load() || singleBuffer.load()) {
+    // A single-buffer effect plays out; one set looping would otherwise never end.
+    if (!playing.load() || (singleBuffer.load() && !loop.load())) {
         return;
     }
     Silence();

@@ -35,7 +35,8 @@ public:
     // Starts the sound from its start, repeating without end when `loop` is set. A sound still
     // sounding restarts. Nothing happens when no sound is loaded. Called by the scenes.
     void Play(bool loop);
-    // Stops a streamed sound and rewinds it; a single-buffer sound or a silent one is left as it is.
+    // Stops a streamed or looping sound (a streamed one rewinds); a single-buffer sound played once,
+    // or a silent one, is left as it is. Called before the menu music plays again and at exit.
     void Stop();
     // Stops everything, closes the file and the device and frees the buffer block. Called by the
     // game world's destructor; safe on an empty sound.

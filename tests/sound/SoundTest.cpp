@@ -168,6 +168,14 @@ TEST_F(SoundTest, StopLeavesSingleBufferAndSilentSoundsAlone)
     const size_t mark = device->Played().size();
     PlayToEnd(music);
     EXPECT_EQ(Joined(device->Played(), mark), longData);
+
+    // Set looping, a single-buffer sound would never end: Stop ends that one.
+    effect.Play(true);
+    ASSERT_TRUE(WaitUntil([&] { return device->PlayedBytes() > 3 * shortData.size(); }));
+    effect.Stop();
+    EXPECT_FALSE(effect.IsPlaying());
+    EXPECT_EQ(device->QueuedBuffers(), 0);
+    EXPECT_EQ(device->Resets(), 1);
 }
 
 TEST_F(SoundTest, PlayWhileSoundingRestartsFromTheStart)
@@ -280,6 +288,19 @@ TEST_F(SoundTest, RefusedDeviceLeavesTheSoundEmpty)
     EXPECT_FALSE(sound.Load(path));
     sound.Play(false);
     EXPECT_FALSE(sound.IsPlaying());
+    EXPECT_EQ(device->OpenDevices(), 0);
+}
+
+TEST_F(SoundTest, DeviceStaysWithItsBackendOnceThatIsRemoved)
+{
+    Sound music;
+    ASSERT_TRUE(music.Load(Put("Menu.wav", WaveFile(Pattern(20000)))));
+    device->SetPaused(true);
+    music.Play(true);
+    ASSERT_TRUE(WaitUntil([&] { return device->QueuedBuffers() == 3; }));
+    PlatSetWaveOutBackend(nullptr);
+    music.Close();
+    EXPECT_EQ(device->QueuedBuffers(), 0);
     EXPECT_EQ(device->OpenDevices(), 0);
 }
 

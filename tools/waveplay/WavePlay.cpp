@@ -1,0 +1,64 @@
+// WavePlay.cpp: plays wave files together through the desktop's mixer, once or looping for a while.
+//
+// Usage: waveplay [--loop MS] FILE...   (SDL_AUDIODRIVER picks the output: pulseaudio, alsa, disk, dummy)
+// Exit status 1 when a file does not load or there is no audio output.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/sdl/SdlWaveOut.h"
+#include "sound/Sound.h"
+
+int main(int argc, char** argv)
+{
+    int loopMs = -1;
+    std::vector<const char*> files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--loop") == 0 && i + 1 < argc) {
+            loopMs = std::atoi(argv[++i]);
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: waveplay [--loop MS] FILE...\n");
+        return 2;
+    }
+    SdlWaveOut output;
+    PlatSetWaveOutBackend(&output);
+    std::vector<Sound*> sounds;
+    bool allLoaded = true;
+    for (const char* f : files) {
+        Sound* s = new Sound;
+        if (s->Load(f)) {
+            const PlatWaveFormat& w = s->Format();
+            std::printf("%s: %u Hz, %u-bit, %u channel(s), %u bytes from offset %u, %s\n", f, w.samplesPerSec,
+                        w.bitsPerSample, w.channels, s->DataLength(), s->DataStart(),
+                        s->IsSingleBuffer() ? "from memory" : "streamed");
+            sounds.push_back(s);
+        } else {
+            std::fprintf(stderr, "%s: not loaded\n", f);
+            allLoaded = false;
+            delete s;
+        }
+    }
+    for (Sound* s : sounds) {
+        s->Play(loopMs >= 0);
+    }
+    if (loopMs >= 0) {
+        PlatSleep(static_cast<uint32_t>(loopMs));
+    }
+    for (Sound* s : sounds) {
+        if (loopMs >= 0) {
+            s->Stop();
+        }
+        while (s->IsPlaying()) {
+            PlatSleep(10);
+        }
+        delete s;
+    }
+    PlatSetWaveOutBackend(nullptr);
+    return allLoaded ? 0 : 1;
+}

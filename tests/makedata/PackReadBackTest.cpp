@@ -1,0 +1,249 @@
+// PackReadBackTest.cpp: the generated collection read through the game's loader: every name the
+// scenes look up, the bitmaps behind it, and the screen areas the scenes draw into.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PackFixture.h"
+#include "engine/SurfaceCache.h"
+#include "gfx/Surface.h"
+#include "platform/Platform.h"
+#include "sprite/BitmapHandle.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteAnimation.h"
+#include "sprite/SpriteCollection.h"
+#include "sprite/SpriteObj.h"
+#include "sprite/SpritePicture.h"
+
+namespace {
+
+const char* const kItemSuffixes[6] = {"_NOSELECT_IN", "_SELECT_IN", "_NOSELECT_WAIT",
+                                      "_SELECT_WAIT", "_NOSELECT_OUT", "_SELECT_OUT"};
+
+struct Menu {
+    const char* prefix;
+    const char* backdrop;  // the widget's backdrop: "_BG" of menus, "_FG" of text pages
+    const char* cursor;
+    int items;
+};
+
+const Menu kMenus[] = {
+    {"MAINMENU", "MAINMENU_BG", "MAINMENU_SELECTION", 6},
+    {"OPTION", "OPTION_BG", "OPTION_SELECTION", 3},
+    {"CHOOSELVNEW", "CHOOSELV_BG", "CHOOSELV_SELECTION", 4},
+    {"CHOOSELVCON", "CHOOSELV_BG", "CHOOSELV_SELECTION", 5},
+    {"HELP", "HELP_FG", "HELP_SELECTION", 3},
+    {"ABOUT", "ABOUT_FG", "ABOUT_SELECTION", 3},
+    {"HIGHSCORE", "HIGHSCORE_FG", "HIGHSCORE_SELECTION", 3},
+};
+
+class PackReadBackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(collection.SetOwner(&cache));
+        ASSERT_TRUE(collection.LoadFromFile(folder.GamePath("Data\\std.gan")));
+    }
+
+    SpriteAnimation* Anim(const char* sprite, const std::string& name) const
+    {
+        return collection.GetAnimation(sprite, name.c_str());
+    }
+
+    // Whether any layer of the animation draws a pixel at (x, y) at time t (the menus' tap test).
+    static bool Covers(const SpriteAnimation* a, int x, int y, float t)
+    {
+        return a->HitTest(Vector2(static_cast<float>(x), static_cast<float>(y)), Vector2(0.0f, 0.0f), t, 0) >= 0;
+    }
+
+    // Counts the pixels of the inclusive box that the animation covers (want = true) or leaves clear.
+    static int CountPixels(const SpriteAnimation* a, const Rect& box, float t, bool want)
+    {
+        int n = 0;
+        for (int y = box.top; y <= box.bottom; y++) {
+            for (int x = box.left; x <= box.right; x++) {
+                n += Covers(a, x, y, t) == want ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    packtest::PackFolder folder;
+    SurfaceCache cache;
+    SpriteCollection collection;
+};
+
+TEST_F(PackReadBackTest, EveryNameTheScenesLookUpIsThere)
+{
+    for (const char* name : {"VELMARIS", "BOOM", "BG", "BORDER", "QUIT", "BARTALK"}) {
+        EXPECT_NE(Anim("KESTAN", name), nullptr) << name;
+    }
+    EXPECT_GE(Anim("KESTAN", "VELMARIS")->GetObjectCount(), 6) << "one layer per stone colour, up to six";
+    for (const char* name : {"TITLE", "EDITNAME_BACKGROUND", "EDITNAME_FOREGROUND", "HELP_BG", "ABOUT_BG",
+                             "HIGHSCORE_BG"}) {
+        EXPECT_NE(Anim("STD_SCENE", name), nullptr) << name;
+    }
+    for (const Menu& m : kMenus) {
+        EXPECT_NE(Anim("STD_SCENE", m.backdrop), nullptr) << m.backdrop;
+        EXPECT_NE(Anim("STD_SCENE", m.cursor), nullptr) << m.cursor;
+        for (const char* suffix : kItemSuffixes) {
+            SpriteAnimation* a = Anim("STD_SCENE", std::string(m.prefix) + suffix);
+            ASSERT_NE(a, nullptr) << m.prefix << suffix;
+            EXPECT_EQ(a->GetObjectCount(), m.items) << m.prefix << suffix;
+        }
+    }
+}
+
+TEST_F(PackReadBackTest, TwentyBitmapsAllLoadAndTheLogoMakesTwentyOne)
+{
+    EXPECT_EQ(cache.GetCount(), 20);
+    for (int32_t i = 0; i < cache.GetCount(); i++) {
+        const Surface* s = cache.GetRecordAt(i)->surface;
+        EXPECT_FALSE(s->IsEmpty()) << cache.GetNameAt(i).CStr();
+    }
+    // Every picture of every layer found its bitmap.
+    for (int32_t s = 0; s < collection.GetSpriteCount(); s++) {
+        const Sprite* sprite = collection.GetSprite(s);
+        for (int32_t a = 0; a < sprite->GetAnimationCount(); a++) {
+            const SpriteAnimation* anim = sprite->GetAnimationAt(a);
+            for (int32_t l = 0; l < anim->GetObjectCount(); l++) {
+                const SpriteObj* layer = anim->GetObject(l);
+                for (int32_t p = 0; p < layer->GetPictureCount(); p++) {
+                    const SpritePicture* pic = layer->GetPicture(p);
+                    EXPECT_TRUE(pic == nullptr || pic->GetSurface() != nullptr) << sprite->GetAnimationName(a).CStr();
+                }
+            }
+        }
+    }
+    BitmapHandle logo;
+    logo.Bind(&cache);
+    ASSERT_TRUE(logo.Acquire(folder.GamePath("DATA\\COMPANYLOGO.BMP")));
+    EXPECT_EQ(cache.GetCount(), 21) << "21 surfaces fill the loading bar";
+    ASSERT_NE(logo.GetSurface(), nullptr);
+    EXPECT_EQ(logo.GetSurface()->Width(), 240);
+    EXPECT_EQ(logo.GetSurface()->Height(), 320);
+}
+
+TEST_F(PackReadBackTest, BitmapsComeInEveryFormTheLoaderKnows)
+{
+    std::set<std::string> forms;
+    for (int32_t i = 0; i < cache.GetCount(); i++) {
+        PlatFile* f = PlatOpenRead(cache.GetNameAt(i).CStr());
+        ASSERT_NE(f, nullptr) << cache.GetNameAt(i).CStr();
+        std::vector<uint8_t> head(48, 0);
+        EXPECT_EQ(PlatRead(f, head.data(), 48), 48);
+        PlatClose(f);
+        bool packed = packtest::Le16(head, 6) != 0 || packtest::Le16(head, 8) != 0;
+        forms.insert(!packed ? "standard" : (packtest::Le16(head, 14 + 32) != 0 ? "compressed" : "raw"));
+    }
+    EXPECT_EQ(forms, (std::set<std::string>{"compressed", "raw", "standard"}));
+}
+
+TEST_F(PackReadBackTest, ItemsAreSolidWhereATapShouldHitAndMoveInAndOutInAboutHalfASecond)
+{
+    for (const Menu& m : kMenus) {
+        const SpriteAnimation* wait = Anim("STD_SCENE", std::string(m.prefix) + "_NOSELECT_WAIT");
+        for (int32_t i = 0; i < m.items; i++) {
+            Rect box;
+            ASSERT_TRUE(wait->GetObject(i)->GetBounds(0.0f, &box)) << m.prefix << i;
+            EXPECT_GE(box.left, 0);
+            EXPECT_LE(box.right, 239);
+            EXPECT_LE(box.bottom, 319);
+            Vector2 centre((box.left + box.right) * 0.5f, (box.top + box.bottom) * 0.5f);
+            EXPECT_EQ(wait->HitTest(centre, Vector2(0.0f, 0.0f), 0.0f, 0), i) << m.prefix << " item " << i;
+        }
+        for (const char* suffix : {"_NOSELECT_IN", "_SELECT_IN", "_NOSELECT_OUT", "_SELECT_OUT"}) {
+            float d = Anim("STD_SCENE", std::string(m.prefix) + suffix)->GetDuration();
+            EXPECT_GE(d, 0.3f) << m.prefix << suffix;
+            EXPECT_LE(d, 0.8f) << m.prefix << suffix;
+        }
+    }
+}
+
+TEST_F(PackReadBackTest, TheSelectedItemIsAliveAndTheCursorSitsLeftOfIt)
+{
+    for (const Menu& m : kMenus) {
+        const SpriteAnimation* wait = Anim("STD_SCENE", std::string(m.prefix) + "_SELECT_WAIT");
+        for (int32_t i = 0; i < m.items; i++) {
+            const SpriteObj* layer = wait->GetObject(i);
+            EXPECT_TRUE(layer->GetLoopPictures()) << m.prefix << i;
+            EXPECT_NE(layer->GetPictureAt(0.0f), layer->GetPictureAt(layer->GetDuration() * 0.5f)) << m.prefix << i;
+        }
+        Rect cursor;
+        ASSERT_TRUE(Anim("STD_SCENE", m.cursor)->GetBounds(0.0f, &cursor)) << m.cursor;
+        EXPECT_LT(cursor.right, 0) << "drawn left of the point it is driven to";
+    }
+}
+
+TEST_F(PackReadBackTest, TitleLastsAboutThreeSecondsAndTheBurstItsHalfSecond)
+{
+    float title = Anim("STD_SCENE", "TITLE")->GetDuration();
+    EXPECT_GE(title, 2.5f);
+    EXPECT_LE(title, 3.5f);
+    EXPECT_LE(Anim("KESTAN", "BOOM")->GetDuration(), 0.45f) << "the picked stones go after 0.4 s";
+}
+
+struct Window {
+    const char* sprite;
+    const char* anim;
+    Rect box;
+    float t;
+};
+
+TEST_F(PackReadBackTest, ForegroundsLeaveTheAreasTheGameDrawsIntoClear)
+{
+    const Window clear[] = {
+        {"KESTAN", "BORDER", Rect(12, 52, 227, 291), 0.0f},
+        {"KESTAN", "BORDER", Rect(12, 52, 227, 291), 299.0f},
+        {"STD_SCENE", "HELP_FG", Rect(15, 62, 210, 256), 0.0f},
+        {"STD_SCENE", "ABOUT_FG", Rect(15, 62, 210, 256), 0.0f},
+        {"STD_SCENE", "HIGHSCORE_FG", Rect(15, 62, 210, 256), 0.0f},
+        {"STD_SCENE", "EDITNAME_FOREGROUND", Rect(9, 85, 230, 256), 0.0f},
+        {"STD_SCENE", "EDITNAME_FOREGROUND", Rect(15, 61, 210, 80), 0.0f},
+        {"STD_SCENE", "EDITNAME_FOREGROUND", Rect(9, 85, 230, 256), 0.15f},
+    };
+    for (const Window& w : clear) {
+        EXPECT_EQ(CountPixels(Anim(w.sprite, w.anim), w.box, w.t, true), 0) << w.anim << " at " << w.t;
+    }
+}
+
+TEST_F(PackReadBackTest, ButtonsAndFramesAreSolidWhereTheGameExpectsThem)
+{
+    const Window solid[] = {
+        {"KESTAN", "BORDER", Rect(190, 300, 239, 319), 0.0f},  // the quit button, to the screen's edge
+        {"KESTAN", "BORDER", Rect(100, 296, 189, 315), 0.0f},  // the score panel
+        {"KESTAN", "QUIT", Rect(54, 163, 91, 185), 0.0f},      // yes
+        {"KESTAN", "QUIT", Rect(125, 163, 155, 184), 0.0f},    // no
+        {"KESTAN", "BARTALK", Rect(20, 10, 220, 40), 0.0f},
+    };
+    for (const Window& w : solid) {
+        EXPECT_EQ(CountPixels(Anim(w.sprite, w.anim), w.box, w.t, false), 0) << w.anim;
+    }
+    // Stones falling in from above the board must stay hidden: the frame covers all the rest.
+    const SpriteAnimation* border = Anim("KESTAN", "BORDER");
+    for (float t : {0.0f, 150.0f, 300.0f}) {
+        int open = CountPixels(border, Rect(0, 0, 239, 319), t, false);
+        EXPECT_EQ(open, 216 * 240) << "only the board shows through at " << t;
+    }
+}
+
+TEST_F(PackReadBackTest, StonesAreSolidInsideWhateverTheirColour)
+{
+    // A key colour left inside a stone after dithering would show the board through it.
+    const SpriteAnimation* stones = Anim("KESTAN", "VELMARIS");
+    for (int32_t c = 0; c < stones->GetObjectCount(); c++) {
+        const SpriteObj* stone = stones->GetObject(c);
+        for (float t = 0.0f; t < stone->GetDuration(); t += 0.05f) {
+            for (int y = 9; y <= 14; y++) {
+                for (int x = 9; x <= 14; x++) {
+                    ASSERT_TRUE(stone->HitTest(Vector2(x, y), Vector2(0.0f, 0.0f), t, 2))
+                        << "colour " << c << " at " << x << "," << y << ", " << t << " s";
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

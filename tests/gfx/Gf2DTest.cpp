@@ -1,6 +1,8 @@
 // Gf2DTest.cpp: back buffer creation, clearing, and presents into rotated, mirrored and doubled frame buffers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GfxFixtures.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
@@ -96,6 +98,11 @@ TEST_F(Display, PresentFollowsThePitchesOfAnyLayout)
             }
         }
         EXPECT_TRUE(backend.GuardsIntact()) << c.what;
+        std::vector<uint16_t> screen(240 * 320);
+        backend.ReadScreen(screen.data());  // what screenshots are taken from: top-down, whatever the layout
+        EXPECT_EQ(screen[0], Tag(0, 0)) << c.what;
+        EXPECT_EQ(screen[319 * 240 + 239], Tag(239, 319)) << c.what;
+        EXPECT_EQ(screen[5 * 240 + 7], Tag(7, 5)) << c.what;
     }
 }
 

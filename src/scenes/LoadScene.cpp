@@ -85,8 +85,8 @@ void LoadScene::DrawProgress(float fraction)
         display->Blit(picture, 0, 0, 0, Color(0), 0, 1.0f);
     }
     display->DrawRect(kBarLeft, kBarTop, kBarRight, kBarBottom, Color(kBarOutline));
-    // FillRect does not clip: with many bitmaps the fill would run off a 240-pixel buffer, and a
-    // short buffer has no rows 240..243 at all. The fill stops at the buffer's edges instead.
+    // FillRect expects its callers to stay inside the target: with more than 35 bitmaps the fill
+    // would run off a 240-pixel buffer, and a short buffer has no rows 240..243. It stops at the edges.
     const Surface* buffer = display->GetBackBuffer();
     int32_t right = kBarLeft + BarFill(fraction);
     int32_t bottom = kBarBottom;

@@ -35,33 +35,38 @@ inline Bytes FileHeader(uint16_t reserved1, uint16_t reserved2, uint32_t dataOff
     return b;
 }
 
-// A standard bitmap: 40-byte header, optional bit-field masks, then `rows` as stored (bottom row first).
-inline Bytes StandardBmp(int32_t width, int32_t height, const Bytes& rows, bool withMasks = false,
+enum class BmpHeader { Plain, Masks, Version5 };
+
+// A standard bitmap: 40-byte header, after it (Masks) the three colour masks, or (Version5) the
+// 124-byte header that image tools write, masks inside; then `rows` as stored (bottom row first).
+inline Bytes StandardBmp(int32_t width, int32_t height, const Bytes& rows, BmpHeader header = BmpHeader::Plain,
                          uint16_t bitCount = 16)
 {
-    uint32_t offset = 14 + 40 + (withMasks ? 12 : 0);
+    uint32_t infoSize = header == BmpHeader::Version5 ? 124 : 40;
+    uint32_t offset = 14 + infoSize + (header == BmpHeader::Masks ? 12 : 0);
     Bytes b = FileHeader(0, 0, offset);
-    Put32(b, 40);
+    Put32(b, infoSize);
     Put32(b, static_cast<uint32_t>(width));
     Put32(b, static_cast<uint32_t>(height));
     Put16(b, 1);
     Put16(b, bitCount);
-    Put32(b, withMasks ? 3 : 0);
+    Put32(b, header == BmpHeader::Plain ? 0 : 3);
     for (int i = 0; i < 5; ++i) {
         Put32(b, 0);
     }
-    if (withMasks) {
+    if (header != BmpHeader::Plain) {
         Put32(b, 0xF800);
         Put32(b, 0x07E0);
         Put32(b, 0x001F);
     }
+    b.resize(offset, 0);
     b.insert(b.end(), rows.begin(), rows.end());
     return b;
 }
 
 // A standard bitmap whose pixel (x, y) from the top-left is pixel(x, y), rows padded to 4 bytes.
 template <class F>
-Bytes StandardBmpOf(int32_t width, int32_t height, F pixel, bool withMasks = false)
+Bytes StandardBmpOf(int32_t width, int32_t height, F pixel, BmpHeader header = BmpHeader::Plain)
 {
     Bytes rows;
     int32_t pitch = (2 * width + 3) & ~3;
@@ -73,7 +78,7 @@ Bytes StandardBmpOf(int32_t width, int32_t height, F pixel, bool withMasks = fal
             rows.push_back(0);
         }
     }
-    return StandardBmp(width, height, rows, withMasks);
+    return StandardBmp(width, height, rows, header);
 }
 
 struct PackedSpec {

@@ -81,7 +81,7 @@ TEST_F(SurfaceFiles, ReservedWordsChooseTheFormWhateverTheBitCount)
 {
     Surface s;
     Bytes rows = {0x34, 0x12, 0, 0};
-    ASSERT_TRUE(Load(s, "24.bmp", StandardBmp(1, 1, rows, false, 24)));
+    ASSERT_TRUE(Load(s, "24.bmp", StandardBmp(1, 1, rows, BmpHeader::Plain, 24)));
     EXPECT_EQ(s.GetPixel(0, 0), 0x1234);
 
     PackedSpec p;
@@ -95,11 +95,13 @@ TEST_F(SurfaceFiles, ReservedWordsChooseTheFormWhateverTheBitCount)
 TEST_F(SurfaceFiles, BitmapsWithColourMasksLoadFromTheirDataOffset)
 {
     auto pattern = [](int32_t x, int32_t y) { return static_cast<uint16_t>(0x1000 * y + 0x21 * x + 1); };
-    Surface s;
-    ASSERT_TRUE(Load(s, "masks.bmp", StandardBmpOf(5, 3, pattern, true)));
-    for (int32_t y = 0; y < 3; ++y) {
-        for (int32_t x = 0; x < 5; ++x) {
-            EXPECT_EQ(s.GetPixel(x, y), pattern(x, y)) << x << "," << y;
+    for (BmpHeader header : {BmpHeader::Masks, BmpHeader::Version5}) {
+        Surface s;
+        ASSERT_TRUE(Load(s, "masks.bmp", StandardBmpOf(5, 3, pattern, header)));
+        for (int32_t y = 0; y < 3; ++y) {
+            for (int32_t x = 0; x < 5; ++x) {
+                EXPECT_EQ(s.GetPixel(x, y), pattern(x, y)) << x << "," << y;
+            }
         }
     }
 }

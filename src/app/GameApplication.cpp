@@ -8,9 +8,14 @@
 #include "engine/Scene.h"
 #include "game/GameplayScene.h"
 #include "scenes/AboutScene.h"
+#include "scenes/ChooseLevelScene.h"
 #include "scenes/EditNameScene.h"
 #include "scenes/HelpScene.h"
 #include "scenes/HighScoreScene.h"
+#include "scenes/LoadScene.h"
+#include "scenes/MainMenuScene.h"
+#include "scenes/OptionScene.h"
+#include "scenes/TitleScene.h"
 
 namespace {
 
@@ -33,9 +38,15 @@ const struct {
     const char* name;
     Scene* (*create)();
 } kScenes[] = {
-    {"STD_LOAD", Make<Scene>},        {"STD_TITLE", Make<Scene>},         {"STD_MAINMENU", Make<Scene>},
-    {"STD_HELP", Make<HelpScene>},    {"STD_ABOUT", Make<AboutScene>},         {"STD_OPTION", Make<Scene>},
-    {"STD_CHOOSELEVEL", Make<Scene>}, {"STD_EDITNAME", Make<EditNameScene>}, {"STD_HIGHSCORE", Make<HighScoreScene>},
+    {"STD_LOAD", Make<LoadScene>},
+    {"STD_TITLE", Make<TitleScene>},
+    {"STD_MAINMENU", Make<MainMenuScene>},
+    {"STD_HELP", Make<HelpScene>},
+    {"STD_ABOUT", Make<AboutScene>},
+    {"STD_OPTION", Make<OptionScene>},
+    {"STD_CHOOSELEVEL", Make<ChooseLevelScene>},
+    {"STD_EDITNAME", Make<EditNameScene>},
+    {"STD_HIGHSCORE", Make<HighScoreScene>},
     {"STD_GAMEPLAY", Make<GameplayScene>},
 };
 

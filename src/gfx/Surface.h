@@ -42,7 +42,7 @@ public:
     const uint16_t* RowPixels(int32_t y) const { return reinterpret_cast<const uint16_t*>(pixels + RowOffset(y)); }
 
     static const int32_t kMaxFileSide = 4096;   // larger bitmap files are refused as damaged
-    static const int32_t kMaxSide = 16384;      // larger surfaces are refused by Create
+    static const int32_t kMaxSide = 16384;      // Create refuses larger sides, and more than 4096 x 4096 pixels
 
 private:
     Surface(const Surface&) = delete;

@@ -53,6 +53,8 @@ TEST_F(Display, BackBufferHasTheDrawingAreaSizeOrHalfOfIt)
         EXPECT_EQ(display.GetBackBuffer()->Height(), c.backH);
         EXPECT_EQ(display.GetBackBuffer()->Pitch(), 2 * c.backW);
         EXPECT_NE(display.GetBackBuffer()->GetGC(), nullptr);
+        EXPECT_TRUE(backend.IsOpen());
+        EXPECT_EQ(display.GetDisplayProperties().cbyPitch, 2 * c.w);
     }
     EXPECT_TRUE(display.Destroy());
     EXPECT_TRUE(display.GetBackBuffer()->IsEmpty());

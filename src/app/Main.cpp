@@ -41,7 +41,7 @@ struct Options {
     bool dtSet = false;
     bool windowFlags = false;
     uint32_t seed = 0;
-    const char* data = nullptr;
+    std::string data;  // the value's own copy: an inline "--data=DIR" lives only while it is parsed
     SdlOptions window;
     HeadlessOptions run;
 };
@@ -217,8 +217,8 @@ int main(int argc, char** argv)
         std::puts("Kestan Velmarine II, Version 2.0");
         return 0;
     }
-    if (options.data) {
-        PlatSetProgramFolder(options.data);
+    if (!options.data.empty()) {
+        PlatSetProgramFolder(options.data.c_str());
     }
     if (options.seedSet) {
         PlatFixRandomSeed(options.seed);

@@ -61,8 +61,9 @@ TEST(CommandLine, ExitStatuses)
         {"--headless --script " + dir + "/good.txt --dt 0.0000001 --data " + dir, 2},
         {"--headless --script " + dir + "/good.txt --scale 2 --data " + dir, 2},
     };
+    std::string out = (folder / "out.txt").string();
     for (const auto& c : cases) {
-        EXPECT_EQ(RunGame(c.arguments), c.status) << c.arguments;
+        EXPECT_EQ(RunGame(c.arguments, out), c.status) << c.arguments << "\n" << Slurp(out);
     }
 }
 

@@ -38,6 +38,11 @@ done
 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "SKIP: Xvfb does not answer"; exit 0; }
 
 export SDL_AUDIODRIVER=dummy
+# A virtual server has no graphics card: draw in software. (Mesa's software GL driver also keeps
+# memory it never frees once unloaded, which the leak checker would lay at the game's door.)
+export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+# Under the leak checker, what the system's libraries keep is not the game's.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 for folder in desk ref; do

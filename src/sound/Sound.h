@@ -21,9 +21,9 @@ struct PlatThread;
 // writes into a buffer the device still holds. While playing is off the device holds nothing.
 class Sound {
 public:
-    static const uint32_t kBufferBytes = 4096;
-    static const int32_t kBufferCount = 3;
-    static const uint32_t kBlockBytes = kBufferBytes * kBufferCount;  // sounds up to this size play from memory
+    static constexpr uint32_t kBufferBytes = 4096;
+    static constexpr int32_t kBufferCount = 3;
+    static constexpr uint32_t kBlockBytes = kBufferBytes * kBufferCount;  // sounds up to this size play from memory
 
     Sound();
     ~Sound();  // Close

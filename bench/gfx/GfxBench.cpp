@@ -1,9 +1,10 @@
 // GfxBench.cpp: the drawing hot paths against memcpy/memset and SDL2's software blitter, reported as ratios.
 //
 // Run: build/bench_gfx (all benchmarks, then the ratio table). For the instruction count of one busy frame:
-//   valgrind --tool=callgrind --callgrind-out-file=/tmp/busy.out --toggle-collect='*RunBusyFrame*'
+//   valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='*RunBusyFrame*'
 //     build/bench_gfx --busy-frames=100
-// (one command line) and divide the total Ir (callgrind_annotate /tmp/busy.out | head) by 100.
+// (one command line) and divide the total Ir (valgrind's "Collected" line) by 100.
+// --narrow-kernels measures the SSE2 forms, as on a processor without AVX2.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "gfx/BitmapFont.h"
+#include "gfx/BlitKernels.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
 #include "gfx/Surface.h"
@@ -418,6 +420,11 @@ bool CountingMode(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--narrow-kernels") == 0) {
+            BlitUseWide(false);
+        }
+    }
     if (CountingMode(argc, argv)) {
         return 0;
     }

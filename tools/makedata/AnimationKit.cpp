@@ -44,6 +44,10 @@ Layer Bubble(const std::string& name, const Picture& picture, float x, float top
         float f = static_cast<float>(k) / steps;
         l.AddPosition(toTop * f, swayAt(k), startY + (top - startY) * f);
     }
+    // An absent key between top and bottom: a frame that falls into the jump draws nothing
+    // instead of a bubble half-way along it.
+    l.positions.push_back(std::nullopt);
+    l.positionTimes.push_back(toTop + 0.0005f);
     for (int k = 0; k <= steps; k++) {
         float f = static_cast<float>(k) / steps;
         l.AddPosition(toTop + 0.001f + (period - toTop - 0.001f) * f, swayAt(k), bottom + (startY - bottom) * f);
@@ -51,6 +55,24 @@ Layer Bubble(const std::string& name, const Picture& picture, float x, float top
     l.loopPositions = true;
     l.interpolatePositions = true;
     l.AddAlpha(0.0f, alpha);
+    return l;
+}
+
+Layer Twinkle(const std::string& name, const std::vector<Picture>& frames, float x, float y, float at, float period)
+{
+    Layer l;
+    l.name = name;
+    l.pictures.push_back(std::nullopt);  // an absent key draws nothing
+    l.pictureTimes.push_back(0.0f);
+    for (size_t k = 0; k < frames.size(); k++) {
+        l.AddPicture(at + 0.08f * static_cast<float>(k), frames[k]);
+    }
+    l.pictures.push_back(std::nullopt);
+    l.pictureTimes.push_back(at + 0.08f * static_cast<float>(frames.size()));
+    l.pictures.push_back(std::nullopt);
+    l.pictureTimes.push_back(period);
+    l.loopPictures = true;
+    l.AddPosition(0.0f, x, y);
     return l;
 }
 

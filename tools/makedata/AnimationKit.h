@@ -21,6 +21,8 @@ Layer Loop(const std::string& name, const std::vector<Picture>& frames, float fr
 // `period` seconds, starting `phase` (0..1) of the way up; drawn at opacity `alpha`.
 Layer Bubble(const std::string& name, const Picture& picture, float x, float top, float bottom, float sway,
              float period, float phase, float alpha);
+// A twinkle: the frames play once from `at`, then nothing until the loop turns after `period`.
+Layer Twinkle(const std::string& name, const std::vector<Picture>& frames, float x, float y, float at, float period);
 // A picture whose opacity breathes between lo and hi over `period` seconds.
 Layer Breathing(const std::string& name, const Picture& picture, float x, float y, float lo, float hi, float period);
 

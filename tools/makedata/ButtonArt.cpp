@@ -157,7 +157,7 @@ Canvas DrawButton(const FontFace& face, const ButtonSpec& spec, float glow)
     style.bottom = selected ? Hex(0xFFF3C4) : Hex(0xA9D8EA);
     style.outline = 1.2f;
     style.outlineColour = Hex(0x03243A, 0.9f);
-    float stonesWidth = spec.stones > 0 ? static_cast<float>(spec.stones) * 11.0f + 6.0f : 0.0f;
+    float stonesWidth = spec.stones > 0 ? static_cast<float>(spec.stones) * 13.0f + 6.0f : 0.0f;
     float iconWidth = spec.icon != Icon::None ? h * 0.62f + 4.0f : 0.0f;
     float textWidth = TextWidth(face, spec.label, style);
     float left = (static_cast<float>(spec.width) - (iconWidth + textWidth + stonesWidth)) * 0.5f;
@@ -166,7 +166,7 @@ Canvas DrawButton(const FontFace& face, const ButtonSpec& spec, float glow)
     }
     DrawText(c, face, spec.label, left + iconWidth, static_cast<int>(h * 0.5f + 5.0f), Align::Left, style);
     for (int i = 0; i < spec.stones; i++) {
-        DrawStone(c, i, left + iconWidth + textWidth + 12.0f + 11.0f * static_cast<float>(i), h * 0.5f, 10.5f, -1.0f);
+        DrawStone(c, i, left + iconWidth + textWidth + 13.0f + 13.0f * static_cast<float>(i), h * 0.5f, 12.5f, -1.0f);
     }
     return c;
 }

@@ -24,8 +24,6 @@ Rgba Mix(const Rgba& x, const Rgba& y, float t)
 
 Rgba Shade(const Rgba& c, float k) { return Rgba{Clamp01(c.r * k), Clamp01(c.g * k), Clamp01(c.b * k), c.a}; }
 
-Rgba WithAlpha(const Rgba& c, float a) { return Rgba{c.r, c.g, c.b, a}; }
-
 Canvas::Canvas(int width, int height, Rgba fill)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill)
 {
@@ -61,19 +59,6 @@ void Canvas::Draw(const Canvas& src, int x, int y, float opacity)
             Blend(x + sx, y + sy, src.At(sx, sy), opacity);
         }
     }
-}
-
-Canvas Canvas::Crop(int x, int y, int w, int h) const
-{
-    Canvas out(w, h);
-    for (int cy = 0; cy < h; cy++) {
-        for (int cx = 0; cx < w; cx++) {
-            if (Inside(x + cx, y + cy)) {
-                out.Set(cx, cy, At(x + cx, y + cy));
-            }
-        }
-    }
-    return out;
 }
 
 }  // namespace makedata

@@ -15,7 +15,6 @@ struct Rgba {
 Rgba Hex(uint32_t rgb, float a = 1.0f);           // 0xRRGGBB with the given coverage
 Rgba Mix(const Rgba& x, const Rgba& y, float t);  // every channel from x (t = 0) to y (t = 1)
 Rgba Shade(const Rgba& c, float k);               // rgb times k, clamped; k > 1 brightens
-Rgba WithAlpha(const Rgba& c, float a);           // the same colour with another coverage
 float Clamp01(float v);
 float SmoothStep(float e0, float e1, float v);    // 0 below e0, 1 above e1, smooth between
 
@@ -31,7 +30,6 @@ public:
     void Set(int x, int y, const Rgba& c);                    // ignores pixels outside
     void Blend(int x, int y, const Rgba& c, float coverage);  // source-over, c.a times coverage
     void Draw(const Canvas& src, int x, int y, float opacity = 1.0f);  // src over this at (x, y)
-    Canvas Crop(int x, int y, int w, int h) const;            // pixels outside read as empty
 
     // Sets every pixel to paint(x, y); used for backgrounds drawn as a function of position.
     template <class Paint>

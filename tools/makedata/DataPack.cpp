@@ -57,6 +57,13 @@ void AddSounds(std::vector<PackFile>& files)
     files.push_back(PackFile{"Fall.wav", EncodeWave(FallSound(), kSampleRate)});
 }
 
+// The file name on disk of a bitmap the collection names "Data\\X.bmp".
+std::string DiskName(const std::string& collectionName)
+{
+    size_t slash = collectionName.find_last_of('\\');
+    return slash == std::string::npos ? collectionName : collectionName.substr(slash + 1);
+}
+
 }  // namespace
 
 spritewriter::Sprite SceneSprite(PackContext& ctx)
@@ -68,12 +75,6 @@ spritewriter::Sprite SceneSprite(PackContext& ctx)
     AddPages(ctx, s.animations);
     AddNameEntry(ctx, s.animations);
     return s;
-}
-
-std::string DiskName(const std::string& collectionName)
-{
-    size_t slash = collectionName.find_last_of('\\');
-    return slash == std::string::npos ? collectionName : collectionName.substr(slash + 1);
 }
 
 bool BuildDataPack(std::vector<PackFile>& files, std::string& error)

@@ -18,7 +18,4 @@ bool BuildDataPack(std::vector<PackFile>& files, std::string& error);
 // Writes the files into `folder`, creating it; other files there (saves, settings) are left alone.
 bool WriteDataPack(const std::string& folder, const std::vector<PackFile>& files, std::string& error);
 
-// The file name on disk of a bitmap the collection names "Data\\X.bmp".
-std::string DiskName(const std::string& collectionName);
-
 }  // namespace makedata

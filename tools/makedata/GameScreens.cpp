@@ -195,6 +195,9 @@ Layer GaugeFill(PackContext& ctx)
 Animation Border(PackContext& ctx)
 {
     Animation a{"BORDER", {}};
+    // Now and then a twinkle runs over the name above the board.
+    a.layers.push_back(Twinkle("TWINKLE", ctx.sparkle, 182.0f, 3.0f, 4.0f, 9.0f));
+    a.layers.push_back(Twinkle("TWINKLE", ctx.sparkle, 40.0f, 9.0f, 8.2f, 9.0f));
     a.layers.push_back(Still("FRAME", ctx.frame.Picture(ctx.frame.Add(FrameArt(ctx))), 0.0f, 0.0f));
     a.layers.push_back(GaugeFill(ctx));
     a.layers.push_back(Still("GROOVE", ctx.gauge.Picture(ctx.gauge.Add(GaugeGroove())), kGaugeWindow.left, kGaugeWindow.top));
@@ -226,7 +229,11 @@ Animation TalkBar(PackContext& ctx)
 {
     Canvas c(216, 44);
     DrawPanel(c, Box{0, 0, 215, 43}, 9.0f, Hex(0x082540), Hex(0xFFE08A));
-    return Animation{"BARTALK", {Still("BAR", ctx.talkBar.Picture(ctx.talkBar.Add(c)), 12.0f, 4.0f)}};
+    // Drawn at the message's age: it fades in quickly when a message is posted.
+    Layer bar = Still("BAR", ctx.talkBar.Picture(ctx.talkBar.Add(c)), 12.0f, 4.0f);
+    bar.AddAlpha(0.0f, 0.2f).AddAlpha(0.15f, 1.0f);
+    bar.interpolateAlphas = true;
+    return Animation{"BARTALK", {bar}};
 }
 
 }  // namespace

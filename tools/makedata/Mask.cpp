@@ -1,4 +1,4 @@
-// Mask.cpp: coverage grids; growing is a maximum over a disc, blurring three box passes.
+// Mask.cpp: coverage grids; growing is a maximum over a disc.
 #include "makedata/Mask.h"
 
 #include <algorithm>
@@ -51,31 +51,6 @@ Mask Mask::Grown(float radius) const
         }
     }
     return out;
-}
-
-Mask Mask::BoxPass(int radius, bool horizontal) const
-{
-    Mask out(width_, height_);
-    float norm = 1.0f / static_cast<float>(2 * radius + 1);
-    for (int y = 0; y < height_; y++) {
-        for (int x = 0; x < width_; x++) {
-            float sum = 0.0f;
-            for (int k = -radius; k <= radius; k++) {
-                sum += horizontal ? At(x + k, y) : At(x, y + k);
-            }
-            out.values_[static_cast<size_t>(y) * width_ + x] = sum * norm;
-        }
-    }
-    return out;
-}
-
-Mask Mask::Blurred(int radius) const
-{
-    Mask m = *this;
-    for (int pass = 0; pass < 3; pass++) {
-        m = m.BoxPass(radius, true).BoxPass(radius, false);
-    }
-    return m;
 }
 
 Mask Mask::Padded(int border) const

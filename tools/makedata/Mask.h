@@ -1,4 +1,4 @@
-// Mask.h: a coverage grid (0..1 per pixel) for text and glows: grown, blurred, then painted.
+// Mask.h: a coverage grid (0..1 per pixel) for text: grown into outlines, then painted.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,6 @@ public:
     void Set(int x, int y, float v);                // ignores pixels outside
     void Max(int x, int y, float v);                // keeps the larger coverage
     Mask Grown(float radius) const;                 // coverage spread over a disc: outlines
-    Mask Blurred(int radius) const;                 // three box passes, close to a Gaussian: glows
     Mask Padded(int border) const;                  // the same coverage with empty room around it
 
     // Blends paint(x, y) over the canvas with this mask's coverage times opacity; the mask's (0, 0)
@@ -39,8 +38,6 @@ public:
     void PaintOnto(Canvas& canvas, int x0, int y0, const Rgba& colour, float opacity = 1.0f) const;
 
 private:
-    Mask BoxPass(int radius, bool horizontal) const;
-
     int width_ = 0;
     int height_ = 0;
     std::vector<float> values_;

@@ -113,7 +113,7 @@ Canvas HeaderArt(const PackContext& ctx, const std::string& text)
     s.outlineColour = Hex(0x03182C);
     s.shadowY = 3;
     s.shadowColour = Hex(0x010812);
-    while (TextWidth(ctx.display, text, s) > 222.0f) {
+    while (TextWidth(ctx.display, text, s) > 212.0f) {
         s.pixels--;
     }
     DrawText(c, ctx.display, text, 118.0f, 29, Align::Centre, s);

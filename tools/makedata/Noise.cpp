@@ -18,8 +18,6 @@ float Random::Uniform(float lo, float hi)
     return lo + (hi - lo) * static_cast<float>(Next() >> 8) / 16777216.0f;
 }
 
-int Random::Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-
 namespace {
 
 float Lattice(int x, int y, uint32_t seed)

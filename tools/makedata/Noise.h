@@ -11,7 +11,6 @@ public:
     explicit Random(uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
     uint32_t Next();
     float Uniform(float lo, float hi);  // lo <= v < hi
-    int Below(int n);                   // 0 <= v < n
 
 private:
     uint32_t state_;

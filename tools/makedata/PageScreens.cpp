@@ -147,10 +147,7 @@ void AddNameEntry(PackContext& ctx, std::vector<Animation>& out)
     out.push_back(Animation{"EDITNAME_BACKGROUND", {Still("SEA", back, 0.0f, 0.0f)}});
     Picture head = ctx.headers.Picture(ctx.headers.Add(HeaderArt(ctx, "New High Score!")));
     Picture front = ctx.editFg.Picture(ctx.editFg.Add(NameForeground(ctx)));
-    Layer twinkle = Loop("TWINKLE", {ctx.sparkle[0], ctx.sparkle[1], ctx.sparkle[2], ctx.sparkle[3]}, 0.1f, 200.0f, 6.0f);
-    // Twinkle for 0.4 s, then rest for 1.6 s.
-    twinkle.pictures.back() = std::nullopt;
-    twinkle.AddPicture(2.0f, ctx.sparkle[0]);
+    Layer twinkle = Twinkle("TWINKLE", ctx.sparkle, 204.0f, 8.0f, 0.3f, 2.0f);
     out.push_back(Animation{"EDITNAME_FOREGROUND",
                             {twinkle, Still("HEADER", head, 2.0f, 2.0f), Still("FRAME", front, 0.0f, 0.0f)}});
 }

@@ -125,18 +125,6 @@ Canvas SeaBackdrop(int w, int h, const SeaStyle& style, int ox, int oy)
     return c;
 }
 
-void DrawGlassPane(Canvas& canvas, int left, int top, int right, int bottom, float corner, float darkness)
-{
-    Vec centre{(static_cast<float>(left + right) + 1.0f) * 0.5f, (static_cast<float>(top + bottom) + 1.0f) * 0.5f};
-    Vec half{static_cast<float>(right - left + 1) * 0.5f, static_cast<float>(bottom - top + 1) * 0.5f};
-    FillShape(canvas, left, top, right, bottom, [&](Vec p) { return SdRoundBox(p, centre, half, corner); },
-              [&](Vec, float d) {
-                  // Darker towards the rim: the pane looks set into the scene.
-                  float edge = SmoothStep(-8.0f, 0.0f, d);
-                  return Hex(0x010814, darkness + (1.0f - darkness) * 0.5f * edge);
-              });
-}
-
 Canvas DrawBubble(int diameter)
 {
     Canvas c(diameter, diameter);

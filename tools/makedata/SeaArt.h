@@ -22,9 +22,6 @@ struct SeaStyle {
 // screen pixel (ox, oy): pictures that cover only part of the screen still line up with it.
 Canvas SeaBackdrop(int w, int h, const SeaStyle& style, int ox = 0, int oy = 0);
 
-// A darkened pane with a soft inner shadow, for text and the board to sit on.
-void DrawGlassPane(Canvas& canvas, int left, int top, int right, int bottom, float corner, float darkness);
-
 // Rising-bubble sprite of the given diameter, drawn opaque (the layer's opacity makes it soft).
 Canvas DrawBubble(int diameter);
 // A four-pointed sparkle; phase 0..1 turns and shrinks it.

@@ -29,12 +29,6 @@ float SdRoundBox(Vec p, Vec centre, Vec half, float corner)
     return Length(outside) + std::min(std::max(d.x, d.y), 0.0f) - corner;
 }
 
-float SdBox(Vec p, float left, float top, float right, float bottom)
-{
-    Vec centre{(left + right) * 0.5f, (top + bottom) * 0.5f};
-    return SdRoundBox(p, centre, Vec{(right - left) * 0.5f, (bottom - top) * 0.5f}, 0.0f);
-}
-
 float SdPolygon(Vec p, const std::vector<Vec>& v)
 {
     // Distance to the nearest edge, signed by the crossing count (even-odd rule).

@@ -22,7 +22,6 @@ float Length(Vec v);
 float SdCircle(Vec p, Vec centre, float radius);
 float SdEllipse(Vec p, Vec centre, float rx, float ry);                 // close to true distance
 float SdRoundBox(Vec p, Vec centre, Vec half, float corner);           // rectangle, rounded corners
-float SdBox(Vec p, float left, float top, float right, float bottom);  // sharp rectangle, edges in pixels
 float SdPolygon(Vec p, const std::vector<Vec>& corners);               // any simple polygon
 float SdSegment(Vec p, Vec a, Vec b, float halfWidth);                 // a thick line with round ends
 

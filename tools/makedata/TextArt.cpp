@@ -1,4 +1,4 @@
-// TextArt.cpp: text masks grown into outlines and blurred into glows, painted back to front.
+// TextArt.cpp: text masks grown into outlines, painted back to front: shadow, outline, fill.
 #include "makedata/TextArt.h"
 
 #include <cmath>
@@ -14,16 +14,13 @@ void DrawText(Canvas& canvas, const FontFace& face, const std::string& text, flo
               const TextStyle& style)
 {
     TextMask line = face.RenderLine(text, style.pixels, style.tracking);
-    int pad = static_cast<int>(std::ceil(style.outline)) + 3 * style.glow + 2;
+    int pad = static_cast<int>(std::ceil(style.outline)) + 2;
     Mask fill = line.mask.Padded(pad);
     Mask outer = style.outline > 0.0f ? fill.Grown(style.outline) : fill;
     float width = TextWidth(face, text, style);
     float left = align == Align::Left ? x : (align == Align::Centre ? x - width * 0.5f : x - width);
     int x0 = static_cast<int>(std::lround(left)) - 1 - pad;
     int y0 = baseline - line.baseline - pad;
-    if (style.glow > 0) {
-        outer.Grown(static_cast<float>(style.glow)).Blurred(style.glow).PaintOnto(canvas, x0, y0, style.glowColour);
-    }
     if (style.shadowX != 0 || style.shadowY != 0) {
         outer.PaintOnto(canvas, x0 + style.shadowX, y0 + style.shadowY, style.shadowColour);
     }

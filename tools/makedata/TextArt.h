@@ -1,4 +1,4 @@
-// TextArt.h: lettering for the pictures: anti-aliased text with a gradient fill, outline, shadow, glow.
+// TextArt.h: lettering for the pictures: anti-aliased text with a gradient fill, an outline and a shadow.
 #pragma once
 
 #include <string>
@@ -19,8 +19,6 @@ struct TextStyle {
     Rgba outlineColour = Hex(0x000000);
     int shadowX = 0, shadowY = 0;  // offset of a shadow of the outlined letters, 0/0 for none
     Rgba shadowColour = Hex(0x000000, 0.6f);
-    int glow = 0;              // blur radius of a glow behind everything, 0 for none
-    Rgba glowColour = Hex(0xFFFFFF, 0.5f);
 };
 
 // Draws one line whose baseline is row `baseline`; x is the left edge, the centre or the right

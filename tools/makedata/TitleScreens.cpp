@@ -62,22 +62,6 @@ Layer FallingStone(PackContext& ctx, int colour, float x, float y, float start)
     return l;
 }
 
-// One twinkle at `at`, gone afterwards.
-Layer Twinkle(const PackContext& ctx, float x, float y, float at)
-{
-    Layer l;
-    l.name = "TWINKLE";
-    l.pictures.push_back(std::nullopt);
-    l.pictureTimes.push_back(0.0f);
-    for (size_t k = 0; k < ctx.sparkle.size(); k++) {
-        l.AddPicture(at + 0.08f * static_cast<float>(k), ctx.sparkle[k]);
-    }
-    l.pictures.push_back(std::nullopt);
-    l.pictureTimes.push_back(at + 0.08f * static_cast<float>(ctx.sparkle.size()));
-    l.AddPosition(0.0f, x, y);
-    return l;
-}
-
 }  // namespace
 
 Canvas TitleLettering(const PackContext& ctx, float scale)
@@ -116,8 +100,8 @@ void AddTitle(PackContext& ctx, std::vector<Animation>& out)
     name.interpolatePositions = true;
     name.AddAlpha(0.0f, 0.0f).AddAlpha(0.9f, 0.0f).AddAlpha(1.8f, 1.0f).AddAlpha(kTitleTime, 1.0f);
     name.interpolateAlphas = true;
-    a.layers.push_back(Twinkle(ctx, 176.0f, 150.0f, 1.95f));
-    a.layers.push_back(Twinkle(ctx, 52.0f, 74.0f, 2.35f));
+    a.layers.push_back(Twinkle("TWINKLE", ctx.sparkle, 176.0f, 150.0f, 1.95f, kTitleTime));
+    a.layers.push_back(Twinkle("TWINKLE", ctx.sparkle, 52.0f, 74.0f, 2.35f, kTitleTime));
     a.layers.push_back(name);
     for (int c = 0; c < kStoneColours; c++) {
         float x = 6.0f + 38.0f * static_cast<float>(c);

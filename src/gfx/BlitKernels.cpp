@@ -58,42 +58,47 @@ const BlitKernelTable& Table()
 
 }  // namespace
 
-// Rows that follow each other without padding are one long row: the upward stride of a whole
-// surface's rows. (The library's memset and memcpy do the same work but cost one counted instruction
-// per byte under callgrind; the vector loops are as fast and their counts stay meaningful.)
-void BlitCopy(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h)
+// Rows that follow each other without padding, on both sides, are one long row (the upward stride of a
+// whole surface). The library's memset and memcpy would do the plain work as fast, but under callgrind
+// they cost one counted instruction per byte; the vector loops keep the counts meaningful.
+void MergeRows(intptr_t dstStride, intptr_t srcStride, int32_t& w, int32_t& h)
 {
     if (dstStride == 2 * intptr_t(w) && srcStride == dstStride && int64_t(w) * h <= INT32_MAX) {
         w *= h;
         h = 1;
     }
+}
+
+void BlitCopy(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h)
+{
+    MergeRows(dstStride, srcStride, w, h);
     Table().copy(dst, dstStride, src, srcStride, w, h);
 }
 
 void BlitFill(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel)
 {
-    if (dstStride == 2 * intptr_t(w) && int64_t(w) * h <= INT32_MAX) {
-        w *= h;
-        h = 1;
-    }
+    MergeRows(dstStride, dstStride, w, h);
     Table().fill(dst, dstStride, w, h, pixel);
 }
 
 void BlitKeyed(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
                uint16_t key)
 {
+    MergeRows(dstStride, srcStride, w, h);
     Table().keyed(dst, dstStride, src, srcStride, w, h, key);
 }
 
 void BlitBlend(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
                int32_t weight)
 {
+    MergeRows(dstStride, srcStride, w, h);
     Table().blend(dst, dstStride, src, srcStride, w, h, weight);
 }
 
 void BlitKeyedBlend(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
                     uint16_t key, int32_t weight)
 {
+    MergeRows(dstStride, srcStride, w, h);
     Table().keyedBlend(dst, dstStride, src, srcStride, w, h, key, weight);
 }
 

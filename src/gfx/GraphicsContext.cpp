@@ -135,13 +135,6 @@ bool ClipCopy(CopyArea& a, int64_t targetW, int64_t targetH, int64_t sourceW, in
     return a.w > 0 && a.h > 0;
 }
 
-// Plain copy from the region's top row pointers. Row order does not matter between different surfaces,
-// so the rows go from the bottom one up, where whole unpadded surfaces form one block.
-void CopyRows(uint8_t* dst, intptr_t dstPitch, const uint8_t* src, intptr_t srcPitch, int32_t w, int32_t h)
-{
-    BlitCopy(dst - (h - 1) * dstPitch, dstPitch, src - (h - 1) * srcPitch, srcPitch, w, h);
-}
-
 }  // namespace
 
 GraphicsContext::GraphicsContext(Surface* surface) : target(surface) {}
@@ -256,22 +249,26 @@ bool GraphicsContext::BlitRegion(const Surface* source, int32_t sx, int32_t sy, 
     }
     int32_t w = static_cast<int32_t>(a.w);
     int32_t h = static_cast<int32_t>(a.h);
-    uint8_t* dst = reinterpret_cast<uint8_t*>(target->RowPixels(static_cast<int32_t>(a.y)) + a.x);
-    const uint8_t* src = reinterpret_cast<const uint8_t*>(source->RowPixels(static_cast<int32_t>(a.sy)) + a.sx);
+    // Every pixel's result depends on its own source and destination only, so the rows may go from the
+    // region's bottom row up: upward in memory, where whole unpadded surfaces form one long row.
+    int32_t bottom = static_cast<int32_t>(a.y + a.h - 1);
+    int32_t sourceBottom = static_cast<int32_t>(a.sy + a.h - 1);
+    uint8_t* dst = reinterpret_cast<uint8_t*>(target->RowPixels(bottom) + a.x);
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(source->RowPixels(sourceBottom) + a.sx);
     intptr_t dstPitch = target->Pitch();
     intptr_t srcPitch = source->Pitch();
     uint16_t keyPixel = ToRgb565(key);
-    // Rows go from the region's top down, which is downward in memory; weight 64 blends to the source itself.
+    // Weight 64 blends every field to the source's own value: the same as a copy.
     if (weight < 64) {
         if (keyed) {
-            BlitKeyedBlend(dst, -dstPitch, src, -srcPitch, w, h, keyPixel, weight);
+            BlitKeyedBlend(dst, dstPitch, src, srcPitch, w, h, keyPixel, weight);
         } else {
-            BlitBlend(dst, -dstPitch, src, -srcPitch, w, h, weight);
+            BlitBlend(dst, dstPitch, src, srcPitch, w, h, weight);
         }
     } else if (keyed) {
-        BlitKeyed(dst, -dstPitch, src, -srcPitch, w, h, keyPixel);
+        BlitKeyed(dst, dstPitch, src, srcPitch, w, h, keyPixel);
     } else {
-        CopyRows(dst, dstPitch, src, srcPitch, w, h);
+        BlitCopy(dst, dstPitch, src, srcPitch, w, h);
     }
     return true;
 }

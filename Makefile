@@ -35,7 +35,7 @@ asan-test: deps
 # The threaded tests (sound) under ThreadSanitizer.
 tsan-test: deps
 	@cmake -S . -B build-tsan -DVM_TSAN=ON -DVM_BENCH=OFF >/dev/null
-	cmake --build build-tsan -j$(JOBS)
+	cmake --build build-tsan -j$(JOBS) --target test_sound
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L sound
 
 clean:

@@ -221,6 +221,10 @@ TEST_F(PackReadBackTest, ButtonsAndFramesAreSolidWhereTheGameExpectsThem)
     for (const Window& w : solid) {
         EXPECT_EQ(CountPixels(Anim(w.sprite, w.anim), w.box, w.t, false), 0) << w.anim;
     }
+    // Text pages blit their text unclipped: outside the text box the foreground hides it.
+    for (const char* fg : {"HELP_FG", "ABOUT_FG", "HIGHSCORE_FG"}) {
+        EXPECT_EQ(CountPixels(Anim("STD_SCENE", fg), Rect(0, 0, 239, 319), 0.0f, false), 196 * 195) << fg;
+    }
     // Stones falling in from above the board must stay hidden: the frame covers all the rest.
     const SpriteAnimation* border = Anim("KESTAN", "BORDER");
     for (float t : {0.0f, 150.0f, 300.0f}) {

@@ -35,15 +35,8 @@ std::vector<uint8_t> EncodeSheet(const Sheet& sheet)
 
 // White letters keyed on black for the main font, black letters keyed on white for the outline
 // font: the game loads them with those keys. One of each form, so both loaders are used at start.
-void AddFonts(std::vector<PackFile>& files, std::string& error, bool& ok)
+void AddFonts(std::vector<PackFile>& files, const FontFace& face)
 {
-    FontFace face;
-    std::string path = FontPath("DejaVuSansCondensed-Bold.ttf");
-    if (!face.Open(path)) {
-        error = "cannot open the font " + path + " (Debian package fonts-dejavu-core)";
-        ok = false;
-        return;
-    }
     std::vector<bool> ink = RenderStripInk(face, kFontPixels);
     files.push_back(PackFile{"FONT.BMP", EncodeStandardBmp(StripPixels(ink, 0xFFFF, 0x0000))});
     files.push_back(PackFile{"FONTBLACK.BMP", EncodePackedBmp(ToIndexed(StripPixels(ink, 0x0000, 0xFFFF)),
@@ -80,12 +73,11 @@ spritewriter::Sprite SceneSprite(PackContext& ctx)
 bool BuildDataPack(std::vector<PackFile>& files, std::string& error)
 {
     files.clear();
-    bool ok = true;
-    AddFonts(files, error, ok);
     PackContext ctx;
-    if (!ok || !ctx.Open(error)) {
+    if (!ctx.Open(error)) {
         return false;
     }
+    AddFonts(files, ctx.label);
     spritewriter::Collection collection;
     collection.sprites.push_back(GameSprite(ctx));
     collection.sprites.push_back(SceneSprite(ctx));

@@ -21,7 +21,7 @@ public:
     bool Open(std::string& error);
 
     FontFace display;  // DejaVu Sans Bold: titles and headers
-    FontFace label;    // DejaVu Sans Condensed Bold: buttons and small print
+    FontFace label;    // DejaVu Sans Condensed Bold: buttons, small print and the font strips
 
     // The bitmap files behind the collection, each written in its own form.
     Sheet title, titleText, menuBg, headers, sea, cursor, mainItems, subItems, pageBg, pageFg, pageItems, editBg,

@@ -33,6 +33,12 @@ public:
     int32_t Select(int32_t column, int32_t row);    // marks and scores the group; its size, or 0
     int32_t Highlight(int32_t column, int32_t row); // moves the highlight; the group's size, or 0
     int32_t GetHighlight(int32_t* column, int32_t* row) const;  // at rest: position and count; else 0
+    // The stored highlight position whether or not the board is at rest (key moves while stones fall).
+    void GetHighlightPosition(int32_t* column, int32_t* row) const
+    {
+        *column = highlightColumn;
+        *row = highlightRow;
+    }
 
     // Store and restore every field (the continue save). LoadState gives false, and leaves an
     // empty new board, for a record that is cut short or holds values no board can have.

@@ -90,7 +90,7 @@ String PraiseText(int32_t count, int32_t column, int32_t row)
 
 GameplayScene::GameplayScene()
     : kestan(nullptr), stoneAnimation(nullptr), burstAnimation(nullptr), board(nullptr), quitPrompt(0),
-      elapsed(0.0f), keyColumn(0), keyRow(0), hurryPosted(false)
+      elapsed(0.0f), hurryPosted(false)
 {
 }
 
@@ -116,9 +116,6 @@ bool GameplayScene::Load()
         ReadContinueFile(board, elapsed);  // a refused file leaves the new board and the clock at 0
         RemoveFile(ProgramFolder() + kContinueFile);
     }
-    keyColumn = 3;  // a new board's highlight position
-    keyRow = 3;
-    board->GetHighlight(&keyColumn, &keyRow);
     ReportMissingArt();
     return true;
 }
@@ -241,7 +238,7 @@ void GameplayScene::PickByStylus(const Point& p)
         return;
     }
     if (column != hc || row != hr || h < 2) {
-        MoveHighlight(column, row);
+        board->Highlight(column, row);
         return;
     }
     if (elapsed < kPlaySeconds) {
@@ -267,32 +264,25 @@ void GameplayScene::HandleKeys()
     if (quitPrompt) {
         return;
     }
-    board->GetHighlight(&keyColumn, &keyRow);
-    if (left && keyColumn > 0) {
-        MoveHighlight(keyColumn - 1, keyRow);
+    int32_t c = 0;
+    int32_t r = 0;
+    board->GetHighlightPosition(&c, &r);
+    if (left && c > 0) {
+        board->Highlight(--c, r);
     }
-    if (right && keyColumn < board->GetColumns() - 1) {
-        MoveHighlight(keyColumn + 1, keyRow);
+    if (right && c < board->GetColumns() - 1) {
+        board->Highlight(++c, r);
     }
-    if (up && keyRow > 0) {
-        MoveHighlight(keyColumn, keyRow - 1);
+    if (up && r > 0) {
+        board->Highlight(c, --r);
     }
-    if (down && keyRow < board->GetRows() - 1) {
-        MoveHighlight(keyColumn, keyRow + 1);
+    if (down && r < board->GetRows() - 1) {
+        board->Highlight(c, ++r);
     }
     // The count of the group now highlighted, so a move and a pick in one frame never take a lone stone.
-    int32_t c = keyColumn;
-    int32_t r = keyRow;
     if (start && elapsed < kPlaySeconds && board->GetHighlight(&c, &r) >= 2) {
         board->Select(c, r);
     }
-}
-
-void GameplayScene::MoveHighlight(int32_t column, int32_t row)
-{
-    board->Highlight(column, row);
-    keyColumn = column;
-    keyRow = row;
 }
 
 void GameplayScene::AdvanceBoard(float dt)

@@ -55,7 +55,6 @@ private:
     bool AnswerQuestion(const Point& p);
     void PickByStylus(const Point& p);
     void HandleKeys();
-    void MoveHighlight(int32_t column, int32_t row);
     void AdvanceBoard(float dt);
 
     bool DrawAnimation(const char* name, const Vector2& origin, float t) const;
@@ -75,10 +74,6 @@ private:
     Board* board;
     int32_t quitPrompt;
     float elapsed;
-    // Where the keys move from: the board stores its highlight even while stones fall, but reports it
-    // only at rest, so the scene follows every highlight it asks for and every one the board reports.
-    int32_t keyColumn;
-    int32_t keyRow;
     bool hurryPosted;
 };
 

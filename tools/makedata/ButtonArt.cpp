@@ -65,17 +65,17 @@ void Resume(Canvas& c, Vec o, float s, const Rgba& colour)
                 colour);
 }
 
-Canvas Pill(const ButtonSpec& spec, float glow)
+Canvas Pill(const ButtonLook& look, float glow)
 {
     bool selected = glow >= 0.0f;
-    Canvas c(spec.width, spec.height);
-    Vec centre{spec.width * 0.5f, spec.height * 0.5f};
-    Vec half{spec.width * 0.5f - 0.5f, spec.height * 0.5f - 0.5f};
-    float corner = spec.height * 0.5f - 1.0f;
+    Canvas c(look.width, look.height);
+    Vec centre{look.width * 0.5f, look.height * 0.5f};
+    Vec half{look.width * 0.5f - 0.5f, look.height * 0.5f - 0.5f};
+    float corner = look.height * 0.5f - 1.0f;
     Rgba top = selected ? Hex(0x3DC3E0) : Hex(0x1C628E), bottom = selected ? Hex(0x0D5E8A) : Hex(0x0A2F50);
     Rgba rim = selected ? Mix(Hex(0xF2C65A), Hex(0xFFF6C8), glow) : Hex(0x4FA6CC);
     FillShape(c, [&](Vec p) { return SdRoundBox(p, centre, half, corner); }, [&](Vec p, float d) {
-        float t = p.y / static_cast<float>(spec.height);
+        float t = p.y / static_cast<float>(look.height);
         Rgba fill = Mix(top, bottom, t);
         if (t < 0.5f) {  // gloss over the upper half
             fill = Mix(fill, Hex(0xFFFFFF), (selected ? 0.22f + 0.12f * glow : 0.13f) * (1.0f - t * 1.6f));
@@ -144,11 +144,11 @@ void DrawIcon(Canvas& canvas, Icon icon, const FontFace& face, float cx, float c
     }
 }
 
-Canvas DrawButton(const FontFace& face, const ButtonSpec& spec, float glow)
+Canvas DrawButton(const FontFace& face, const ButtonLook& look, float glow)
 {
     bool selected = glow >= 0.0f;
-    Canvas c = Pill(spec, glow);
-    float h = static_cast<float>(spec.height);
+    Canvas c = Pill(look, glow);
+    float h = static_cast<float>(look.height);
     Rgba ink = selected ? Hex(0xFFFFFF) : Hex(0xD8F1FA);
     Rgba iconInk = selected ? Mix(Hex(0xFFE27A), Hex(0xFFFFFF), glow * 0.6f) : Hex(0x9FDDF2);
     TextStyle style;
@@ -157,15 +157,15 @@ Canvas DrawButton(const FontFace& face, const ButtonSpec& spec, float glow)
     style.bottom = selected ? Hex(0xFFF3C4) : Hex(0xA9D8EA);
     style.outline = 1.2f;
     style.outlineColour = Hex(0x03243A, 0.9f);
-    float stonesWidth = spec.stones > 0 ? static_cast<float>(spec.stones) * 13.0f + 6.0f : 0.0f;
-    float iconWidth = spec.icon != Icon::None ? h * 0.62f + 4.0f : 0.0f;
-    float textWidth = TextWidth(face, spec.label, style);
-    float left = (static_cast<float>(spec.width) - (iconWidth + textWidth + stonesWidth)) * 0.5f;
-    if (spec.icon != Icon::None) {
-        DrawIcon(c, spec.icon, face, left + h * 0.31f, h * 0.5f, h * 0.62f, iconInk);
+    float stonesWidth = look.stones > 0 ? static_cast<float>(look.stones) * 13.0f + 6.0f : 0.0f;
+    float iconWidth = look.icon != Icon::None ? h * 0.62f + 4.0f : 0.0f;
+    float textWidth = TextWidth(face, look.label, style);
+    float left = (static_cast<float>(look.width) - (iconWidth + textWidth + stonesWidth)) * 0.5f;
+    if (look.icon != Icon::None) {
+        DrawIcon(c, look.icon, face, left + h * 0.31f, h * 0.5f, h * 0.62f, iconInk);
     }
-    DrawText(c, face, spec.label, left + iconWidth, static_cast<int>(h * 0.5f + 5.0f), Align::Left, style);
-    for (int i = 0; i < spec.stones; i++) {
+    DrawText(c, face, look.label, left + iconWidth, static_cast<int>(h * 0.5f + 5.0f), Align::Left, style);
+    for (int i = 0; i < look.stones; i++) {
         DrawStone(c, i, left + iconWidth + textWidth + 13.0f + 13.0f * static_cast<float>(i), h * 0.5f, 12.5f, -1.0f);
     }
     return c;

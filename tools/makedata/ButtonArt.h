@@ -10,7 +10,7 @@ namespace makedata {
 
 enum class Icon { None, Play, Star, Help, Gear, Info, Close, SoundOn, SoundOff, Back, Resume, Up, Down };
 
-struct ButtonSpec {
+struct ButtonLook {
     int width = 150;
     int height = 26;
     std::string label;
@@ -21,7 +21,7 @@ struct ButtonSpec {
 // The button as the menus show it: unselected (glow < 0) in cool glass, selected in bright glass
 // with a gold rim whose shine follows glow 0..1. Every pixel inside the outline is drawn, so a tap
 // anywhere on the button hits it.
-Canvas DrawButton(const FontFace& face, const ButtonSpec& spec, float glow);
+Canvas DrawButton(const FontFace& face, const ButtonLook& look, float glow);
 
 // The cursor: a small gold arrowhead pointing right, with a sparkle at phase 0..1 of its loop.
 constexpr int kCursorSize = 18;

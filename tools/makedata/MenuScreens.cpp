@@ -10,25 +10,16 @@ namespace makedata {
 
 namespace {
 
-struct ItemSpec {
-    ButtonSpec button;
+struct ItemPlace {
+    ButtonLook button;
     float x, y;
 };
 
-// The unselected picture and the selected pulse (dim, mid, bright, mid) of every item.
-std::vector<MenuItem> Items(PackContext& ctx, Sheet& sheet, const std::vector<ItemSpec>& specs)
+std::vector<MenuItem> Items(PackContext& ctx, Sheet& sheet, const std::vector<ItemPlace>& places)
 {
     std::vector<MenuItem> items;
-    for (const ItemSpec& s : specs) {
-        MenuItem it;
-        it.normal = sheet.Picture(sheet.Add(DrawButton(ctx.label, s.button, -1.0f)));
-        Picture dim = sheet.Picture(sheet.Add(DrawButton(ctx.label, s.button, 0.0f)));
-        Picture mid = sheet.Picture(sheet.Add(DrawButton(ctx.label, s.button, 0.5f)));
-        Picture bright = sheet.Picture(sheet.Add(DrawButton(ctx.label, s.button, 1.0f)));
-        it.selected = {dim, mid, bright, mid};
-        it.x = s.x;
-        it.y = s.y;
-        items.push_back(it);
+    for (const ItemPlace& p : places) {
+        items.push_back(ButtonItem(ctx, sheet, p.button, p.x, p.y));
     }
     return items;
 }
@@ -45,27 +36,27 @@ void AddMainMenu(PackContext& ctx, std::vector<Animation>& out)
 {
     const char* labels[6] = {"Play", "High Scores", "Help", "Options", "About", "Exit"};
     const Icon icons[6] = {Icon::Play, Icon::Star, Icon::Help, Icon::Gear, Icon::Info, Icon::Close};
-    std::vector<ItemSpec> specs;
+    std::vector<ItemPlace> places;
     for (int i = 0; i < 6; i++) {
-        specs.push_back(ItemSpec{ButtonSpec{150, 26, labels[i], icons[i], 0}, 45.0f, 96.0f + 36.0f * static_cast<float>(i)});
+        places.push_back(ItemPlace{ButtonLook{150, 26, labels[i], icons[i], 0}, 45.0f, 96.0f + 36.0f * static_cast<float>(i)});
     }
     Picture logo = ctx.titleText.Picture(ctx.titleText.Add(TitleLettering(ctx, 0.62f)));
     out.push_back(SeaAnimation(ctx, "MAINMENU_BG", {Still("LOGO", logo, 48.0f, 6.0f)}, ctx.menuBackdrop));
     out.push_back(MenuCursor(ctx, "MAINMENU_SELECTION", 26));
-    AddMenuItems(out, "MAINMENU", Items(ctx, ctx.mainItems, specs), MenuMotion());
+    AddMenuItems(out, "MAINMENU", Items(ctx, ctx.mainItems, places), MenuMotion());
 }
 
 void AddOptions(PackContext& ctx, std::vector<Animation>& out)
 {
-    std::vector<ItemSpec> specs = {
-        {ButtonSpec{150, 26, "Sound On", Icon::SoundOn, 0}, 45.0f, 120.0f},
-        {ButtonSpec{150, 26, "Sound Off", Icon::SoundOff, 0}, 45.0f, 160.0f},
-        {ButtonSpec{150, 26, "Back", Icon::Back, 0}, 45.0f, 250.0f},
+    std::vector<ItemPlace> places = {
+        {ButtonLook{150, 26, "Sound On", Icon::SoundOn, 0}, 45.0f, 120.0f},
+        {ButtonLook{150, 26, "Sound Off", Icon::SoundOff, 0}, 45.0f, 160.0f},
+        {ButtonLook{150, 26, "Back", Icon::Back, 0}, 45.0f, 250.0f},
     };
     Picture header = ctx.headers.Picture(ctx.headers.Add(HeaderArt(ctx, "Options")));
     out.push_back(SeaAnimation(ctx, "OPTION_BG", {Still("HEADER", header, 2.0f, 40.0f)}, ctx.menuBackdrop));
     out.push_back(MenuCursor(ctx, "OPTION_SELECTION", 26));
-    AddMenuItems(out, "OPTION", Items(ctx, ctx.subItems, specs), MenuMotion());
+    AddMenuItems(out, "OPTION", Items(ctx, ctx.subItems, places), MenuMotion());
 }
 
 // Items arrive from the left, where the cursor comes from too.
@@ -80,9 +71,9 @@ MenuMotion LevelMotion()
 void AddLevelChoice(PackContext& ctx, std::vector<Animation>& out)
 {
     // Each level button shows the stones its level plays with (level + 3 colours).
-    ButtonSpec back{150, 28, "Back", Icon::Back, 0};
-    ButtonSpec resume{170, 28, "Continue", Icon::Resume, 0};
-    ButtonSpec level[3] = {{170, 28, "Level 1", Icon::None, 4}, {170, 28, "Level 2", Icon::None, 5},
+    ButtonLook back{150, 28, "Back", Icon::Back, 0};
+    ButtonLook resume{170, 28, "Continue", Icon::Resume, 0};
+    ButtonLook level[3] = {{170, 28, "Level 1", Icon::None, 4}, {170, 28, "Level 2", Icon::None, 5},
                            {170, 28, "Level 3", Icon::None, 6}};
     Picture header = ctx.headers.Picture(ctx.headers.Add(HeaderArt(ctx, "Choose Level")));
     out.push_back(SeaAnimation(ctx, "CHOOSELV_BG", {Still("HEADER", header, 2.0f, 30.0f)}, ctx.menuBackdrop));
@@ -101,6 +92,19 @@ void AddLevelChoice(PackContext& ctx, std::vector<Animation>& out)
 }
 
 }  // namespace
+
+MenuItem ButtonItem(const PackContext& ctx, Sheet& sheet, const ButtonLook& look, float x, float y)
+{
+    MenuItem it;
+    it.normal = sheet.Picture(sheet.Add(DrawButton(ctx.label, look, -1.0f)));
+    Picture dim = sheet.Picture(sheet.Add(DrawButton(ctx.label, look, 0.0f)));
+    Picture mid = sheet.Picture(sheet.Add(DrawButton(ctx.label, look, 0.5f)));
+    Picture bright = sheet.Picture(sheet.Add(DrawButton(ctx.label, look, 1.0f)));
+    it.selected = {dim, mid, bright, mid};
+    it.x = x;
+    it.y = y;
+    return it;
+}
 
 Canvas HeaderArt(const PackContext& ctx, const std::string& text)
 {

@@ -55,18 +55,10 @@ PageArt DrawPageArt(PackContext& ctx)
     PageArt art;
     art.foreground = ctx.pageFg.Picture(ctx.pageFg.Add(PageForeground()));
     art.background = ctx.pageBg.Picture(ctx.pageBg.Add(PageBackground()));
-    const ButtonSpec specs[3] = {{36, 26, "", Icon::Up, 0}, {36, 26, "", Icon::Down, 0}, {84, 26, "Back", Icon::Back, 0}};
+    const ButtonLook looks[3] = {{36, 26, "", Icon::Up, 0}, {36, 26, "", Icon::Down, 0}, {84, 26, "Back", Icon::Back, 0}};
     const float xs[3] = {36.0f, 80.0f, 134.0f};
     for (int i = 0; i < 3; i++) {
-        MenuItem it;
-        it.normal = ctx.pageItems.Picture(ctx.pageItems.Add(DrawButton(ctx.label, specs[i], -1.0f)));
-        Picture dim = ctx.pageItems.Picture(ctx.pageItems.Add(DrawButton(ctx.label, specs[i], 0.0f)));
-        Picture mid = ctx.pageItems.Picture(ctx.pageItems.Add(DrawButton(ctx.label, specs[i], 0.5f)));
-        Picture bright = ctx.pageItems.Picture(ctx.pageItems.Add(DrawButton(ctx.label, specs[i], 1.0f)));
-        it.selected = {dim, mid, bright, mid};
-        it.x = xs[i];
-        it.y = 282.0f;
-        art.items.push_back(it);
+        art.items.push_back(ButtonItem(ctx, ctx.pageItems, looks[i], xs[i], 282.0f));
     }
     return art;
 }

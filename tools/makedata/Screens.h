@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "makedata/AnimationKit.h"
+#include "makedata/ButtonArt.h"
 #include "makedata/Canvas.h"
 #include "makedata/PackContext.h"
 
@@ -24,6 +26,9 @@ void AddNameEntry(PackContext& ctx, std::vector<spritewriter::Animation>& out);
 // The product name: "KESTAN" over "Velmarine" over "II", 232 x 132 at scale 1.
 Canvas TitleLettering(const PackContext& ctx, float scale);
 
+// A menu item made of one button: its unselected picture and its selected pulse (dim, mid,
+// bright, mid), placed in `sheet`, resting at (x, y).
+MenuItem ButtonItem(const PackContext& ctx, Sheet& sheet, const ButtonLook& look, float x, float y);
 // A screen's heading: large white-to-aqua letters with a dark outline, 236 x 40.
 Canvas HeaderArt(const PackContext& ctx, const std::string& text);
 // Rising bubbles and breathing light shafts over the menus' sea; `front` layers go on top.

@@ -80,9 +80,9 @@ Rgba LitFacet(const Rgba& base, float nx, float ny, float nz)
     // Half vector towards a viewer straight above: facets facing the light catch a white shine.
     float hx = l.x / ln, hy = l.y / ln, hz = l.z / ln + 1.0f;
     float hn = std::sqrt(hx * hx + hy * hy + hz * hz);
-    float spec = std::pow(std::fmax(0.0f, Dot3(nx, ny, nz, hx, hy, hz) / (hn * nn)), 24.0f);
+    float look = std::pow(std::fmax(0.0f, Dot3(nx, ny, nz, hx, hy, hz) / (hn * nn)), 24.0f);
     Rgba c = Shade(base, 0.35f + 0.8f * diffuse);
-    return Mix(c, Hex(0xFFFFFF), 0.7f * spec);
+    return Mix(c, Hex(0xFFFFFF), 0.7f * look);
 }
 
 void DrawFacetedGem(Canvas& canvas, int colour, float cx, float cy, float size, float glint)

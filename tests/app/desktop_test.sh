@@ -45,9 +45,10 @@ export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+[ -e "$data/std.gan" ] || fail "no data pack in $data: build everything first"
 for folder in desk ref; do
   mkdir -p "$work/$folder/Data" "$work/$folder/Log"
-  [ -d "$data" ] && cp -r "$data/." "$work/$folder/Data/"
+  cp -r "$data/." "$work/$folder/Data/"
 done
 
 # What the game draws after a second: taken from a headless run of the same game.
@@ -61,13 +62,15 @@ window=$(timeout 20 xdotool search --sync --name '^Kestan Velmarine II$' | head 
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "480x640" ] || fail "window is $geometry, not 480x640 at scale 2"
 
-# The frame stays up for a few seconds: one grab must match it, pixel block for pixel block.
+# The loading frame stays up for four seconds: one grab must match it, pixel block for pixel block.
 matched=""
 for _ in $(seq 40); do
   if "$xtool" compare "$window" "$work/ref.png" >"$work/compare.log" 2>&1; then matched=yes; break; fi
   sleep 0.1
 done
 [ -n "$matched" ] || fail "the window never showed the game's frame: $(cat "$work/compare.log")"
+now() { date +%s%3N; }  # milliseconds
+shown=$(now)
 echo "window shows the game's frame: $(cat "$work/compare.log")"
 
 # A second start raises the running window and ends at once with 0; the first keeps running.
@@ -76,13 +79,25 @@ status=$?
 [ "$status" -eq 0 ] || fail "second start ended with $status: $(cat "$work/second.log")"
 kill -0 "$gpid" 2>/dev/null || fail "the first game ended when the second started"
 
+# Into a level by keys, as a player would: the title gives way to the main menu after its
+# animation, start opens the level choice, start again begins level 1; then a stone is tapped.
+after() {  # until N ms after the loading frame showed
+  local ms=$((shown + $1 - $(now)))
+  [ "$ms" -gt 0 ] && sleep "$((ms / 1000)).$(printf %03d $((ms % 1000)))"
+}
 xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 240 320 click 1
+after 8500
 xdotool key --window "$window" Return
+after 10000
+xdotool key --window "$window" Return
+after 11500
+xdotool mousemove --window "$window" 240 340 click 1
 sleep 0.5
-kill -0 "$gpid" 2>/dev/null || fail "the game ended after a click and a key"
+kill -0 "$gpid" 2>/dev/null || fail "the game ended after keys and a click"
+[ -e "$work/desk/Data/Continue.dat" ] && fail "a saved game exists before the level was left"
 
-# Closing the window is the window's end: shut-down runs and the program ends with 0.
+# Closing the window is the window's end: shut-down runs (the level is left, so it is saved) and
+# the program ends with 0.
 "$xtool" close "$window" || fail "cannot close the window"
 for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$gpid" 2>/dev/null && fail "the game did not end when its window closed"
@@ -91,4 +106,5 @@ status=$?
 gpid=""
 [ "$status" -eq 0 ] || fail "the game ended with $status: $(cat "$work/game.log")"
 [ -e "$XDG_RUNTIME_DIR/velmarine.sock" ] && fail "the single-instance socket was left behind"
+[ -s "$work/desk/Data/Continue.dat" ] || fail "closing the window during a level saved no game"
 echo "PASS"

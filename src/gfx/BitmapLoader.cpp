@@ -64,13 +64,13 @@ uint8_t* AllocatePixels(LoadedBitmap* out, int32_t width, int32_t height)
     out->width = width;
     out->height = height;
     out->pitch = FilePitch(width);
-    out->pixels = new (std::nothrow) uint8_t[static_cast<size_t>(out->pitch) * height];
+    out->pixels = AllocatePixelMemory(static_cast<size_t>(out->pitch) * height);
     return out->pixels;
 }
 
 void Discard(LoadedBitmap* out)
 {
-    delete[] out->pixels;
+    FreePixelMemory(out->pixels);
     *out = LoadedBitmap();
 }
 

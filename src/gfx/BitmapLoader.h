@@ -1,11 +1,27 @@
 // BitmapLoader.h: reading the standard 16-bit bitmap form and the packed palette form into pixel memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+
+// Pixel memory starts on a 64-byte boundary, so whole rows meet the wide vectors on cache-line
+// boundaries instead of splitting half of them. Null when there is no memory.
+inline uint8_t* AllocatePixelMemory(size_t bytes)
+{
+    return static_cast<uint8_t*>(::operator new[](bytes ? bytes : 1, std::align_val_t(64), std::nothrow));
+}
+
+inline void FreePixelMemory(uint8_t* pixels)
+{
+    if (pixels) {
+        ::operator delete[](pixels, std::align_val_t(64));
+    }
+}
 
 // Pixel memory read from a file, rows bottom-up, pitch 2 * width rounded up to a multiple of 4.
 struct LoadedBitmap {
-    uint8_t* pixels = nullptr;  // new[]-allocated; the caller takes it over
+    uint8_t* pixels = nullptr;  // from AllocatePixelMemory; the caller takes it over
     int32_t pitch = 0;
     int32_t width = 0;
     int32_t height = 0;

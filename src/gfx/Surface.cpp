@@ -25,7 +25,7 @@ bool Surface::Create(int32_t w, int32_t h)
         WriteLog("Error : Create Bitmap failed at Surface::Create");
         return false;
     }
-    uint8_t* memory = new (std::nothrow) uint8_t[static_cast<size_t>(2 * w) * h];
+    uint8_t* memory = AllocatePixelMemory(static_cast<size_t>(2 * w) * h);
     if (!memory) {
         WriteLog("Error : Create Bitmap failed at Surface::Create");
         return false;
@@ -56,7 +56,7 @@ void Surface::Release()
 {
     delete context;
     context = nullptr;
-    delete[] pixels;
+    FreePixelMemory(pixels);
     pixels = nullptr;
     pitch = 0;
     width = 0;

@@ -11,6 +11,14 @@ const uint8_t kGuardValue = 0xA5;
 
 intptr_t Abs(intptr_t v) { return v < 0 ? -v : v; }
 
+// The frame buffer starts on a cache line, as a device's does (the guard is a whole line).
+void FreeMemory(uint8_t* memory)
+{
+    if (memory) {
+        ::operator delete[](memory, std::align_val_t(64));
+    }
+}
+
 }  // namespace
 
 HeadlessDisplay::HeadlessDisplay()
@@ -33,7 +41,7 @@ HeadlessDisplay::HeadlessDisplay()
     SetLayout(240, 320, 2, 480);
 }
 
-HeadlessDisplay::~HeadlessDisplay() { delete[] memory; }
+HeadlessDisplay::~HeadlessDisplay() { FreeMemory(memory); }
 
 bool HeadlessDisplay::SetLayout(int32_t w, int32_t h, int32_t xp, int32_t yp)
 {
@@ -54,11 +62,11 @@ bool HeadlessDisplay::SetLayout(int32_t w, int32_t h, int32_t xp, int32_t yp)
         hi += 2;
     }
     intptr_t size = kGuardBytes + (hi - lo) + kGuardBytes;
-    uint8_t* fresh = new (std::nothrow) uint8_t[size];
+    uint8_t* fresh = static_cast<uint8_t*>(::operator new[](size, std::align_val_t(64), std::nothrow));
     if (!fresh) {
         return false;
     }
-    delete[] memory;
+    FreeMemory(memory);
     memory = fresh;
     memorySize = size;
     lowOffset = kGuardBytes;

@@ -107,78 +107,98 @@ bool ParseStep(const char* text, uint32_t* numerator, uint32_t* denominator)
     return true;
 }
 
-// Fills the options; 0 when they are good, else the exit status after the message.
+bool TakesValue(const std::string& flag)
+{
+    return flag == "--data" || flag == "--scale" || flag == "--seed" || flag == "--script" || flag == "--dt";
+}
+
+// Applies one flag with its value (null for a flag without one); 0, or the exit status after the message.
+int ApplyFlag(const std::string& flag, const char* value, Options* o)
+{
+    uint64_t number = 0;
+    if (flag == "--help" || flag == "-h") {
+        o->help = true;
+    } else if (flag == "--version") {
+        o->version = true;
+    } else if (flag == "--headless") {
+        o->headless = true;
+    } else if (flag == "--fullscreen") {
+        o->window.fullScreen = true;
+        o->windowFlags = true;
+    } else if (flag == "--scale") {
+        if (!ParseWhole(value, 16, &number) || number < 1) {
+            return Usage(std::string("--scale needs a whole number from 1 to 16, not '") + value + "'");
+        }
+        o->window.scale = static_cast<int32_t>(number);
+        o->windowFlags = true;
+    } else if (flag == "--seed") {
+        if (!ParseWhole(value, 0xFFFFFFFFu, &number)) {
+            return Usage(std::string("--seed needs a whole number from 0 to 4294967295, not '") + value + "'");
+        }
+        o->seed = static_cast<uint32_t>(number);
+        o->seedSet = true;
+    } else if (flag == "--dt") {
+        if (!ParseStep(value, &o->run.dtNumerator, &o->run.dtDenominator)) {
+            return Usage(std::string("--dt needs seconds above 0 and at most 10, like 0.02 or 1/60, not '") + value +
+                         "'");
+        }
+        o->dtSet = true;
+    } else if (flag == "--script") {
+        o->run.scriptPath = value;
+    } else if (flag == "--data") {
+        std::error_code ec;
+        if (!*value || !std::filesystem::is_directory(value, ec)) {
+            return Usage(std::string("--data needs an existing folder, not '") + value + "'");
+        }
+        o->data = value;
+    } else {
+        return Usage("unknown flag '" + flag + "'");
+    }
+    return 0;
+}
+
+// Flags that make sense only together, or only apart.
+int CheckCombination(const Options& o)
+{
+    if (o.headless && o.run.scriptPath.empty()) {
+        return Usage("--headless needs --script FILE");
+    }
+    if (!o.headless && (!o.run.scriptPath.empty() || o.dtSet)) {
+        return Usage("--script and --dt belong to a --headless run");
+    }
+    if (o.headless && o.windowFlags) {
+        return Usage("--scale and --fullscreen belong to the window, not to a --headless run");
+    }
+    return 0;
+}
+
+// Fills the options from "--flag value" and "--flag=value"; 0 when they are good, else the exit status.
 int ParseOptions(int argc, char** argv, Options* o)
 {
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
+        std::string inlineValue;
         const char* value = nullptr;
         size_t eq = flag.find('=');
-        std::string inlineValue;
         if (flag.compare(0, 2, "--") == 0 && eq != std::string::npos) {
             inlineValue = flag.substr(eq + 1);
             flag = flag.substr(0, eq);
             value = inlineValue.c_str();
         }
-        bool takesValue = flag == "--data" || flag == "--scale" || flag == "--seed" || flag == "--script" || flag == "--dt";
-        if (takesValue && !value) {
+        if (TakesValue(flag) && !value) {
             if (i + 1 >= argc) {
                 return Usage(flag + " needs a value");
             }
             value = argv[++i];
-        } else if (!takesValue && value) {
+        } else if (!TakesValue(flag) && value) {
             return Usage(flag + " takes no value");
         }
-        uint64_t number = 0;
-        if (flag == "--help" || flag == "-h") {
-            o->help = true;
-        } else if (flag == "--version") {
-            o->version = true;
-        } else if (flag == "--headless") {
-            o->headless = true;
-        } else if (flag == "--fullscreen") {
-            o->window.fullScreen = true;
-            o->windowFlags = true;
-        } else if (flag == "--scale") {
-            if (!ParseWhole(value, 16, &number) || number < 1) {
-                return Usage(std::string("--scale needs a whole number from 1 to 16, not '") + value + "'");
-            }
-            o->window.scale = static_cast<int32_t>(number);
-            o->windowFlags = true;
-        } else if (flag == "--seed") {
-            if (!ParseWhole(value, 0xFFFFFFFFu, &number)) {
-                return Usage(std::string("--seed needs a whole number from 0 to 4294967295, not '") + value + "'");
-            }
-            o->seed = static_cast<uint32_t>(number);
-            o->seedSet = true;
-        } else if (flag == "--dt") {
-            if (!ParseStep(value, &o->run.dtNumerator, &o->run.dtDenominator)) {
-                return Usage(std::string("--dt needs seconds above 0 and at most 10, like 0.02 or 1/60, not '") +
-                             value + "'");
-            }
-            o->dtSet = true;
-        } else if (flag == "--script") {
-            o->run.scriptPath = value;
-        } else if (flag == "--data") {
-            std::error_code ec;
-            if (!*value || !std::filesystem::is_directory(value, ec)) {
-                return Usage(std::string("--data needs an existing folder, not '") + value + "'");
-            }
-            o->data = value;
-        } else {
-            return Usage("unknown flag '" + flag + "'");
+        int status = ApplyFlag(flag, value, o);
+        if (status != 0) {
+            return status;
         }
     }
-    if (o->headless && o->run.scriptPath.empty()) {
-        return Usage("--headless needs --script FILE");
-    }
-    if (!o->headless && (!o->run.scriptPath.empty() || o->dtSet)) {
-        return Usage("--script and --dt belong to a --headless run");
-    }
-    if (o->headless && o->windowFlags) {
-        return Usage("--scale and --fullscreen belong to the window, not to a --headless run");
-    }
-    return 0;
+    return CheckCombination(*o);
 }
 
 int RunHeadless(const Options& o)

@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test play bench asan-test tsan-test clean
+.PHONY: all deps configure build test play bench shots asan-test tsan-test clean
 
 all: build
 
@@ -24,6 +24,13 @@ play: build
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# A screenshot of every scene into $(BUILD)/shots/, walked through by a script on a scratch copy of
+# the data folder (the game's own saves and high scores stay untouched).
+shots: build
+	@rm -rf $(BUILD)/shots $(BUILD)/shots-run && mkdir -p $(BUILD)/shots-run && cp -r $(BUILD)/Data $(BUILD)/shots-run/
+	cd $(BUILD) && ./velmarine --headless --seed 7 --data shots-run --script $(CURDIR)/tests/scripts/shots.txt
+	@echo "screenshots in $(BUILD)/shots/"
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps

@@ -67,8 +67,13 @@ inline uint16_t ToRgb565(Color c)
     return static_cast<uint16_t>(((c.Red() & 0xF8) << 8) | ((c.Green() & 0xFC) << 3) | (c.Blue() >> 3));
 }
 
-// Nearest pixel, halves away from zero.
+// Nearest pixel, halves away from zero. A position from damaged sprite data stops at 2^30 pixels
+// either way and NaN gives 0: the conversion stays defined and later pixel sums cannot overflow.
 inline int32_t RoundToPixel(float v)
 {
+    const float kFar = 1073741824.0f;
+    if (!(v > -kFar && v < kFar)) {
+        return v >= kFar ? (1 << 30) : (v <= -kFar ? -(1 << 30) : 0);
+    }
     return v > 0.0f ? static_cast<int32_t>(v + 0.5f) : static_cast<int32_t>(v - 0.5f);
 }

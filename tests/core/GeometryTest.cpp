@@ -1,6 +1,8 @@
 // GeometryTest.cpp: pixel rounding, rectangle corners and 5-6-5 conversion.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/Geometry.h"
 
 TEST(Geometry, RoundToPixelHalvesAwayFromZero)
@@ -8,7 +10,10 @@ TEST(Geometry, RoundToPixelHalvesAwayFromZero)
     struct Case {
         float v;
         int32_t pixel;
-    } cases[] = {{2.5f, 3}, {-2.5f, -3}, {0.49f, 0}, {-0.49f, 0}, {-0.5f, -1}, {0.0f, 0}, {22.5f, 23}};
+    } cases[] = {{2.5f, 3}, {-2.5f, -3}, {0.49f, 0}, {-0.49f, 0}, {-0.5f, -1}, {0.0f, 0}, {22.5f, 23},
+                 // Out of range (damaged sprite data): held at 2^30 either way, NaN at 0.
+                 {1073741700.0f, 1073741696}, {-2.2518e15f, -(1 << 30)}, {3.0e38f, 1 << 30},
+                 {std::numeric_limits<float>::infinity(), 1 << 30}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(RoundToPixel(c.v), c.pixel) << c.v;
     }

@@ -1,0 +1,259 @@
+// FuzzSupport.cpp: the scratch program folder, memory stream and headless game world of the fuzz targets.
+#include "FuzzSupport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/GameApplication.h"
+#include "app/GameWorld.h"
+#include "data/ProgramFolder.h"
+#include "engine/Scene.h"
+#include "gfx/Gf2D.h"
+#include "platform/Display.h"
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessDisplay.h"
+#include "sprite/SpriteCollection.h"
+#include "spritewriter/SpriteWriter.h"
+
+namespace fuzz {
+
+namespace {
+
+std::string* folder = nullptr;
+
+void RemoveFolder()
+{
+    if (folder) {
+        PlatSetProgramFolder(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(*folder, ec);
+    }
+}
+
+std::string Full(const char* relative) { return ScratchFolder() + "/" + relative; }
+
+void Put16(std::vector<uint8_t>& b, uint32_t v)
+{
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& b, uint32_t v)
+{
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+// The six item animations of one menu: three items in a column, each In and Out lasting 0.3 s.
+void AddMenu(spritewriter::Sprite* scene, const std::string& prefix)
+{
+    namespace sw = spritewriter;
+    const char* const phases[] = {"_NOSELECT_IN", "_SELECT_IN", "_NOSELECT_WAIT", "_SELECT_WAIT", "_NOSELECT_OUT", "_SELECT_OUT"};
+    for (int p = 0; p < 6; ++p) {
+        sw::Animation animation;
+        animation.name = prefix + phases[p];
+        for (int item = 0; item < 3; ++item) {
+            sw::Picture picture;
+            picture.bitmap = p % 2 ? "Data\\menuon.bmp" : "Data\\menuoff.bmp";
+            sw::Layer layer;
+            layer.AddPicture(0.0f, picture);
+            float y = 100.0f + 40.0f * static_cast<float>(item);
+            layer.AddPosition(0.0f, 60.0f, y);
+            if (p != 2 && p != 3) {
+                layer.AddPosition(0.3f, 70.0f, y);
+                layer.interpolatePositions = true;
+            }
+            animation.layers.push_back(layer);
+        }
+        scene->animations.push_back(animation);
+    }
+}
+
+// Every menu the scene targets visit, so they get past their In phase into waiting for a choice.
+void WriteMenuCollection()
+{
+    namespace sw = spritewriter;
+    WriteScratchFile("Data/menuon.bmp", SolidBitmap(100, 30, 0xFFE0));
+    WriteScratchFile("Data/menuoff.bmp", SolidBitmap(100, 30, 0x8410));
+    sw::Sprite scene;
+    scene.name = "STD_SCENE";
+    for (const char* prefix : {"MAINMENU", "CHOOSELEVEL", "OPTION", "HIGHSCORE", "HELP", "ABOUT"}) {
+        AddMenu(&scene, prefix);
+    }
+    sw::Collection collection;
+    collection.sprites.push_back(scene);
+    std::vector<uint8_t> bytes = sw::Encode(collection);
+    WriteScratchFile("Data/menus.gan", bytes);
+}
+
+}  // namespace
+
+const std::string& ScratchFolder()
+{
+    if (!folder) {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+        folder = new std::string((base / ("velmarine-fuzz-" + std::to_string(getpid()))).string());
+        std::filesystem::remove_all(*folder, ec);
+        std::filesystem::create_directories(*folder + "/Data");
+        PlatSetProgramFolder(folder->c_str());
+        std::atexit(RemoveFolder);
+    }
+    return *folder;
+}
+
+void WriteScratchFile(const char* relative, const uint8_t* data, size_t size)
+{
+    std::FILE* f = std::fopen(Full(relative).c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "fuzz: cannot write %s\n", Full(relative).c_str());
+        std::abort();
+    }
+    if (size > 0) {
+        std::fwrite(data, 1, size, f);
+    }
+    std::fclose(f);
+}
+
+void WriteScratchFile(const char* relative, const std::vector<uint8_t>& bytes)
+{
+    WriteScratchFile(relative, bytes.data(), bytes.size());
+}
+
+bool ReadScratchFile(const char* relative, std::vector<uint8_t>* bytes)
+{
+    std::ifstream in(Full(relative), std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    bytes->assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+void RemoveScratchFile(const char* relative) { std::remove(Full(relative).c_str()); }
+
+String GamePath(const char* relative)
+{
+    ScratchFolder();
+    String path = ProgramFolder();
+    for (const char* c = relative; *c; ++c) {
+        path.Append(*c == '/' ? '\\' : *c);
+    }
+    return path;
+}
+
+std::vector<uint8_t> SolidBitmap(int32_t w, int32_t h, uint16_t pixel)
+{
+    int32_t pitch = (2 * w + 3) / 4 * 4;
+    std::vector<uint8_t> b = {'B', 'M'};
+    Put32(b, static_cast<uint32_t>(54 + pitch * h));
+    Put32(b, 0);
+    Put32(b, 54);
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(w));
+    Put32(b, static_cast<uint32_t>(h));
+    Put16(b, 1);
+    Put16(b, 16);
+    for (int i = 0; i < 6; i++) {
+        Put32(b, 0);
+    }
+    for (int32_t y = 0; y < h; y++) {
+        for (int32_t x = 0; x < w; x++) {
+            Put16(b, pixel);
+        }
+        b.resize(b.size() + static_cast<size_t>(pitch - 2 * w), 0);
+    }
+    return b;
+}
+
+Choices::Choices(const uint8_t* data, size_t size) : state(1469598103934665603ull)
+{
+    // FNV-1a over the input: small changes of the file change the choices too.
+    for (size_t i = 0; i < size; ++i) {
+        state = (state ^ data[i]) * 1099511628211ull;
+    }
+}
+
+uint32_t Choices::Next()
+{
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 32);
+}
+
+int32_t Choices::Below(int32_t bound) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(bound)); }
+
+int32_t MemoryStream::Write(const void* data, int32_t count)
+{
+    if (count <= 0) {
+        return 0;
+    }
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + count);
+    return count;
+}
+
+int32_t MemoryStream::Read(void* buffer, int32_t count)
+{
+    size_t left = bytes.size() - at;
+    size_t n = count <= 0 ? 0 : (left < static_cast<size_t>(count) ? left : static_cast<size_t>(count));
+    if (n > 0) {
+        std::memcpy(buffer, bytes.data() + at, n);
+    }
+    at += n;
+    return static_cast<int32_t>(n);
+}
+
+Game::Game() : screen(new HeadlessDisplay), app(new GameApplication), world(nullptr)
+{
+    ScratchFolder();
+    PlatSetDisplayBackend(screen);
+    if (!app->Init() || !app->RegisterScenes()) {
+        std::fprintf(stderr, "fuzz: the game application did not start\n");
+        std::abort();
+    }
+    world = app->GetGameWorld();
+    world->GetDisplay()->Create(reinterpret_cast<PlatWindow*>(screen), 0);
+    WriteScratchFile("Data/FONT.BMP", SolidBitmap(798, 20, 0xFFFF));
+    WriteScratchFile("Data/FONTBLACK.BMP", SolidBitmap(798, 20, 0x0000));
+    world->GetFont()->Load(GamePath("Data/FONT.BMP"), Color(0x000000));
+    world->GetBlackFont()->Load(GamePath("Data/FONTBLACK.BMP"), Color(0xFFFFFF));
+    world->GetSprites()->SetOwner(world->GetSurfaceCache());
+    WriteMenuCollection();
+    if (!world->GetSprites()->LoadFromFile(GamePath("Data/menus.gan"))) {
+        std::fprintf(stderr, "fuzz: the menu sprites did not load\n");
+        std::abort();
+    }
+}
+
+Game::~Game()
+{
+    world->GetDisplay()->Destroy();
+    delete app;
+    PlatSetDisplayBackend(nullptr);
+    delete screen;
+}
+
+void Game::Attach(Scene* scene) { scene->SetOwner(world); }
+
+bool Game::Frame(Scene* scene, float dt, bool draw)
+{
+    bool updated = scene->Update(dt, false);
+    scene->SetTime(scene->GetTime() + dt);
+    if (!draw) {
+        return updated;
+    }
+    world->GetDisplay()->Clear();
+    return scene->Render() && updated;
+}
+
+void Game::ClearInput() { world->GetInput()->Clear(); }
+
+}  // namespace fuzz

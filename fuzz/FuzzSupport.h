@@ -1,0 +1,87 @@
+// FuzzSupport.h: what the fuzz targets share: a scratch program folder, files written into it, a stream
+// in memory and a game world on a headless screen with fonts of solid glyphs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/String.h"
+#include "data/Stream.h"
+
+class Application;
+class GameApplication;
+class GameWorld;
+class HeadlessDisplay;
+class Scene;
+
+namespace fuzz {
+
+// A fresh folder with Data\ (under /dev/shm when it exists), made the program folder on first use and
+// removed when the process ends. One per process, so parallel fuzzers never share files.
+const std::string& ScratchFolder();
+// Writes the bytes to a path relative to the scratch folder, e.g. "Data/std.gan".
+void WriteScratchFile(const char* relative, const uint8_t* data, size_t size);
+void WriteScratchFile(const char* relative, const std::vector<uint8_t>& bytes);
+// The file's bytes, or false when it does not exist.
+bool ReadScratchFile(const char* relative, std::vector<uint8_t>* bytes);
+void RemoveScratchFile(const char* relative);
+// The game path of a file in the program folder: ProgramFolder() + relative (backslashes).
+String GamePath(const char* relative);
+
+// A standard bottom-up 16-bit bitmap file of w x h pixels, all of one 5-6-5 value.
+std::vector<uint8_t> SolidBitmap(int32_t w, int32_t h, uint16_t pixel);
+
+// A small deterministic number source taken from the input, so a target can vary what it does with
+// the loaded data without a second input.
+class Choices {
+public:
+    Choices(const uint8_t* data, size_t size);
+    uint32_t Next();                     // the next 32 bits
+    int32_t Below(int32_t bound);        // 0 .. bound - 1; bound > 0
+
+private:
+    uint64_t state;
+};
+
+// Bytes written and read back in memory.
+class MemoryStream : public InputStream, public OutputStream {
+public:
+    int32_t Write(const void* data, int32_t count) override;
+    int32_t Read(void* buffer, int32_t count) override;
+
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
+// The game's world as at start-up (texts, boxes, maximum name length), on a 240 x 320 headless
+// screen, with both fonts loaded from strips of solid glyphs and a small sprite collection holding
+// every menu's item animations (three items in a column), so menus reach their waiting phase. No
+// gameplay art and no sounds: the gameplay draws its plain fallbacks. Created once per process by
+// the scene targets.
+class Game {
+public:
+    Game();
+    ~Game();
+
+    GameWorld* World() const { return world; }
+    // Gives the scene the world as its owner (the target keeps the scene).
+    void Attach(Scene* scene);
+    // The scene's Update and its clock, then (with `draw`) clears the back buffer and renders the
+    // scene into it; false when either failed. Targets draw only some frames: drawing is slow and
+    // the same frame after frame.
+    bool Frame(Scene* scene, float dt, bool draw);
+    // Leaves the input state empty, as a scene switch does.
+    void ClearInput();
+
+private:
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    HeadlessDisplay* screen;
+    GameApplication* app;
+    GameWorld* world;
+};
+
+}  // namespace fuzz

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# fuzz.sh: builds the libFuzzer targets with clang and runs each for a set time on its committed
+# corpus plus the inputs found so far; a crash, a leak or a hang makes the exit status 1.
+#
+#   scripts/fuzz.sh [TARGET...]        every target when none is named (bitmap sprites wave ...)
+#   FUZZ_SECONDS=60   seconds per target            FUZZ_JOBS=1   targets run side by side
+#   FUZZ_BUILD=build-fuzz   the build folder        FUZZ_WORK=$FUZZ_BUILD/fuzz-work  found inputs, logs
+#   FUZZ_ARGS="..."   more libFuzzer flags (e.g. -runs=1000000 instead of a time)
+#
+# New inputs go to $FUZZ_WORK/corpus/<target>/, never into fuzz/corpus/: that one holds the seeds
+# and every input that once crashed a target, committed with its fix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${FUZZ_SECONDS:-60}
+jobs=${FUZZ_JOBS:-1}
+build=${FUZZ_BUILD:-build-fuzz}
+work=${FUZZ_WORK:-$build/fuzz-work}
+all=(bitmap sprites wave continue highscore soundsetting namerecord)
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
+
+for t in "${targets[@]}"; do
+  [ -d "fuzz/corpus/$t" ] || { echo "fuzz: no target '$t' (targets: ${all[*]})" >&2; exit 2; }
+done
+
+echo "fuzz: building the targets in $build (clang, libFuzzer, ASan, UBSan)"
+CC=clang CXX=clang++ cmake -S . -B "$build" -DVM_FUZZ=ON -DVM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target fuzzers -j"${BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}" >/dev/null
+
+rm -rf "$work/artifacts" "$work/logs"
+mkdir -p "$work/logs" "$work/artifacts"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
+run_one() {
+  local t=$1
+  mkdir -p "$work/corpus/$t"
+  # shellcheck disable=SC2086
+  "$build/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -print_final_stats=1 \
+    -dict="fuzz/dict/$t.dict" -artifact_prefix="$work/artifacts/$t-" ${FUZZ_ARGS:-} \
+    "$work/corpus/$t" "fuzz/corpus/$t" >"$work/logs/$t.log" 2>&1
+}
+
+echo "fuzz: ${targets[*]}: ${seconds} s each, ${jobs} at a time; logs in $work/logs"
+running=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  ( run_one "$t"; echo $? >"$work/logs/$t.status" ) &
+  running=$((running + 1))
+done
+wait
+
+failed=0
+printf '%-14s %12s %9s %7s %7s %7s  %s\n' target executions "exec/s" cov ft corpus result
+for t in "${targets[@]}"; do
+  log="$work/logs/$t.log"
+  rc=$(cat "$work/logs/$t.status" 2>/dev/null || echo 1)
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  last=$(grep -E '^#[0-9]+' "$log" | grep -o 'cov: [0-9]* ft: [0-9]*' | tail -1)
+  cov=$(echo "$last" | awk '{print $2}')
+  ft=$(echo "$last" | awk '{print $4}')
+  files=$(find "$work/corpus/$t" "fuzz/corpus/$t" -type f | wc -l)
+  result=ok
+  if [ "$rc" != 0 ]; then
+    result="FAILED: $(grep -m1 -E 'ERROR: |fuzz_[a-z]+: ' "$log" || echo "status $rc")"
+    failed=1
+  fi
+  printf '%-14s %12s %9s %7s %7s %7s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$files" "$result"
+done
+
+if [ "$failed" != 0 ]; then
+  echo
+  echo "fuzz: a target failed; the input that did it:"
+  ls -1 "$work/artifacts" | sed "s|^|  $work/artifacts/|"
+  echo "Reproduce with: $build/fuzz_TARGET ARTIFACT  (the log in $work/logs/TARGET.log has the report)."
+  echo "Once mended, copy the input into fuzz/corpus/TARGET/ and commit it with the fix."
+  exit 1
+fi

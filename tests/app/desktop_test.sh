@@ -23,19 +23,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses, then wait until the server answers.
-for n in $(seq 73 199); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server picks a display number nobody uses and tells it once it answers, so tests can run
+# side by side.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xpid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
   kill -0 "$xpid" 2>/dev/null || { echo "SKIP: Xvfb cannot start here: $(tail -1 "$work/xvfb.log")"; exit 0; }
   sleep 0.1
 done
-xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "SKIP: Xvfb does not answer"; exit 0; }
+[ -s "$work/display" ] || { echo "SKIP: Xvfb does not answer"; exit 0; }
+export DISPLAY=":$(head -1 "$work/display")"
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 
 export SDL_AUDIODRIVER=dummy
 # A virtual server has no graphics card: draw in software. (Mesa's software GL driver also keeps
@@ -86,11 +85,11 @@ after() {  # until N ms after the loading frame showed
   [ "$ms" -gt 0 ] && sleep "$((ms / 1000)).$(printf %03d $((ms % 1000)))"
 }
 xdotool windowfocus --sync "$window"
-after 8500
+after 9000
 xdotool key --window "$window" Return
-after 10000
+after 11000
 xdotool key --window "$window" Return
-after 11500
+after 13000
 xdotool mousemove --window "$window" 240 340 click 1
 sleep 0.5
 kill -0 "$gpid" 2>/dev/null || fail "the game ended after keys and a click"

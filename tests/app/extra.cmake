@@ -16,3 +16,7 @@ if(TARGET velmarine AND X11_FOUND)
                    ${CMAKE_BINARY_DIR}/Data)
   set_tests_properties(app.desktop_window PROPERTIES LABELS app TIMEOUT 120)
 endif()
+# The desktop test and the scripted runs play the real data pack.
+if(TARGET datapack)
+  add_dependencies(test_app datapack)
+endif()

@@ -242,6 +242,7 @@ TEST(GatherMenuInput, ReadsAndClearsEveryFlag)
 TEST_F(MenuTest, RendersItemsByPhase)
 {
     menufix::Screen screen(&world);
+    screen.display->Clear();  // a new back buffer holds whatever memory it was given
     Make(kRow, 1);
     EXPECT_TRUE(widget.Render(screen.display));  // not visible before the first update
     EXPECT_EQ(screen.Pixel(15, 105), 0);

@@ -46,16 +46,9 @@ int32_t WindowProcedure(PlatWindow* w, uint32_t message, uint32_t first, uint32_
     case PLAT_MSG_DESTROY:
         PlatPostQuitMessage(0);
         return 0;
-    case PLAT_MSG_SIZE: {
-        int32_t wasActive = activeFlag;
+    case PLAT_MSG_SIZE:
         activeFlag = (first == PLAT_SIZE_MINIMISED || first == PLAT_SIZE_HIDDEN) ? 0 : 1;
-        // Back from minimised: the time away is no game time (a level would be over on return), so
-        // the next step is measured from the first turn after, as at start-up.
-        if (activeFlag && !wasActive) {
-            previousTickSet = false;
-        }
         return 0;
-    }
     case PLAT_MSG_ACTIVATE:
         if (first & 0xFFFF) {
             focusFlag = 1;

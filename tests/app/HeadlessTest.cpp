@@ -206,10 +206,9 @@ TEST(HeadlessRunner, FrameWaitsAndOtherSteps)
 TEST(HeadlessRunner, MinimisedTimePassesWithoutFrames)
 {
     ScratchFolder folder;
-    ScriptedRun run("wait 2 frames\nminimise\nwait 2\nrestore\nwait 2 frames");
-    ASSERT_EQ(run.Frames(), 4);
-    EXPECT_EQ(PlatGetTickCount(), 16u + 2000 + 17 + 17);  // the clock went on while minimised
-    EXPECT_EQ(run.Milliseconds(), 16u + 17);               // the game saw none of it
+    ScriptedRun run("wait 2 frames\nminimise\nwait 2\nrestore\nwait 1 frames");
+    ASSERT_EQ(run.Frames(), 3);
+    EXPECT_EQ(static_cast<uint32_t>(run.log.steps.back() * 1000.0f + 0.5f), 2017u);  // 2 s and one step
 }
 
 TEST(HeadlessRunner, KeysTapsAndTextReachTheGameAndTheShotShowsIt)

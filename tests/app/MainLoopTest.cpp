@@ -55,39 +55,33 @@ TEST(MainLoop, WrappingTickCounterGivesTheRightStep)
     EXPECT_FLOAT_EQ(f.log.steps[2], 0.011f);
 }
 
-TEST(MainLoop, MinimisedWindowWaitsAndItsTimeAwayIsNoGameTime)
-{
-    const uint32_t away[] = {PLAT_SIZE_MINIMISED, PLAT_SIZE_HIDDEN};
-    for (uint32_t sizeType : away) {
-        SCOPED_TRACE(sizeType);
-        ScratchFolder folder;
-        LoopFixture f;
-        f.Turn(1000);
-        f.Turn(1000, {Msg(PLAT_MSG_SIZE, sizeType)});
-        f.Turn(3000);  // taken while waiting: nothing to do
-        f.Turn(5000, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_RESTORED)});
-        f.Turn(5010);
-        f.Turn(5026);
-        RunApplication(TestApplication::Create);
-        EXPECT_EQ(f.window.waits, 2);
-        // Start-up, the first frame, then two frames after the return: no 4-second step.
-        ASSERT_EQ(f.log.steps.size(), 4u);
-        EXPECT_EQ(f.log.steps[2], 0.0f);
-        EXPECT_FLOAT_EQ(f.log.steps[3], 0.016f);
-    }
-}
-
-TEST(MainLoop, ResizingAnActiveWindowKeepsItsClock)
+TEST(MainLoop, MinimisedWindowWaitsAndThenGetsTheWholeTime)
 {
     ScratchFolder folder;
     LoopFixture f;
     f.Turn(1000);
-    f.Turn(1000, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_MAXIMISED)});
-    f.Turn(1020);
+    f.Turn(1000, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED)});
+    f.Turn(3000);  // taken while waiting: nothing to do
+    f.Turn(5000, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_RESTORED)});
+    f.Turn(5000);
     RunApplication(TestApplication::Create);
-    EXPECT_EQ(f.window.waits, 0);
+    EXPECT_EQ(f.window.waits, 2);
     ASSERT_EQ(f.log.steps.size(), 3u);
-    EXPECT_FLOAT_EQ(f.log.steps[2], 0.02f);
+    EXPECT_FLOAT_EQ(f.log.steps[2], 4.0f);
+}
+
+TEST(MainLoop, HiddenByAnotherWindowCountsAsMinimised)
+{
+    ScratchFolder folder;
+    LoopFixture f;
+    f.Turn(1000);
+    f.Turn(1000, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_HIDDEN)});
+    f.Turn(2000, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_MAXIMISED)});
+    f.Turn(2000);
+    RunApplication(TestApplication::Create);
+    EXPECT_EQ(f.window.waits, 1);
+    ASSERT_EQ(f.log.steps.size(), 3u);
+    EXPECT_FLOAT_EQ(f.log.steps[2], 1.0f);
 }
 
 TEST(MainLoop, UnfocusedWindowRunsNoFramesAndAccumulatesNoTime)

@@ -1,4 +1,4 @@
-// SpriteFixtures.h: tiny 16-bit bitmaps, collections written with the sprite writer, and the log they leave.
+// SpriteFixtures.h: collections written with the sprite writer, their bitmaps, and the log they leave.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestBitmaps.h"
 #include "TestSupport.h"
 #include "data/ProgramFolder.h"
 #include "engine/SurfaceCache.h"
@@ -20,51 +21,9 @@ inline void PrintTo(const String& s, std::ostream* os) { *os << '"' << s.CStr() 
 
 namespace fixtures {
 
-inline void Put16(std::vector<unsigned char>& b, uint32_t v)
-{
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-inline void Put32(std::vector<unsigned char>& b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-// A standard 16-bit bitmap file; `topDown` holds width * height 5-6-5 pixels, top row first.
-inline std::vector<unsigned char> Bmp(int32_t width, int32_t height, const std::vector<uint16_t>& topDown)
-{
-    int32_t pitch = (2 * width + 3) / 4 * 4;
-    std::vector<unsigned char> b;
-    b.push_back('B');
-    b.push_back('M');
-    Put32(b, static_cast<uint32_t>(54 + pitch * height));
-    Put32(b, 0);   // both reserved words 0: the standard form
-    Put32(b, 54);  // pixel data offset
-    Put32(b, 40);
-    Put32(b, static_cast<uint32_t>(width));
-    Put32(b, static_cast<uint32_t>(height));
-    Put16(b, 1);
-    Put16(b, 16);
-    for (int i = 0; i < 6; i++) {
-        Put32(b, 0);
-    }
-    for (int32_t y = height - 1; y >= 0; y--) {
-        for (int32_t x = 0; x < width; x++) {
-            Put16(b, topDown[static_cast<size_t>(y * width + x)]);
-        }
-        for (int32_t pad = 2 * width; pad < pitch; pad++) {
-            b.push_back(0);
-        }
-    }
-    return b;
-}
-
-// A bitmap of one colour.
-inline std::vector<unsigned char> SolidBmp(int32_t width, int32_t height, uint16_t pixel)
-{
-    return Bmp(width, height, std::vector<uint16_t>(static_cast<size_t>(width * height), pixel));
-}
+// Bitmap files come from the shared test writer.
+using testbitmaps::Bmp;
+using testbitmaps::SolidBmp;
 
 inline spritewriter::Picture Pic(const std::string& bitmap, bool keyed = false, uint32_t key = 0)
 {

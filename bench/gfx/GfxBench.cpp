@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -319,51 +320,54 @@ void BusyMemcpy(benchmark::State& st)
 
 const size_t kScreenBytes = size_t(2) * kW * kH;
 
-BENCHMARK_CAPTURE(CopyOurs, plain_240x320, Pattern::Random, kW, kH, false, false);
-BENCHMARK_CAPTURE(CopySdl, plain_240x320, Pattern::Random, kW, kH, false, false);
-BENCHMARK_CAPTURE(Memcpy, screen, kScreenBytes);
-BENCHMARK_CAPTURE(CopyOurs, keyed_24x24_random, Pattern::HalfKeyedRandom, 24, 24, true, false);
-BENCHMARK_CAPTURE(CopySdl, keyed_24x24_random, Pattern::HalfKeyedRandom, 24, 24, true, false);
-BENCHMARK_CAPTURE(CopyOurs, keyed_240x320_random, Pattern::HalfKeyedRandom, kW, kH, true, false);
-BENCHMARK_CAPTURE(CopySdl, keyed_240x320_random, Pattern::HalfKeyedRandom, kW, kH, true, false);
-BENCHMARK_CAPTURE(CopyOurs, keyed_24x24_runs, Pattern::HalfKeyedRuns, 24, 24, true, false);
-BENCHMARK_CAPTURE(CopySdl, keyed_24x24_runs, Pattern::HalfKeyedRuns, 24, 24, true, false);
-BENCHMARK_CAPTURE(CopyOurs, keyed_240x320_runs, Pattern::HalfKeyedRuns, kW, kH, true, false);
-BENCHMARK_CAPTURE(CopySdl, keyed_240x320_runs, Pattern::HalfKeyedRuns, kW, kH, true, false);
-BENCHMARK_CAPTURE(CopyOurs, alpha_24x24, Pattern::Random, 24, 24, false, true);
-BENCHMARK_CAPTURE(CopySdl, alpha_24x24, Pattern::Random, 24, 24, false, true);
-BENCHMARK(ClearOurs);
-BENCHMARK(ClearSdl);
-BENCHMARK_CAPTURE(Memset, screen, kScreenBytes);
-BENCHMARK(PresentOurs);
-BENCHMARK(PresentSdl);
-BENCHMARK(TextOurs);
-BENCHMARK(TextSdl);
-BENCHMARK(BusyOurs);
-BENCHMARK(BusySdl);
-BENCHMARK(BusyMemcpy);
+// The fastest repetition: other work on the machine only ever adds time.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-// Keeps every benchmark's time per iteration (the median of the repetitions when there are several),
+BENCHMARK_CAPTURE(CopyOurs, plain_240x320, Pattern::Random, kW, kH, false, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopySdl, plain_240x320, Pattern::Random, kW, kH, false, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Memcpy, screen, kScreenBytes)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopyOurs, keyed_24x24_random, Pattern::HalfKeyedRandom, 24, 24, true, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopySdl, keyed_24x24_random, Pattern::HalfKeyedRandom, 24, 24, true, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopyOurs, keyed_240x320_random, Pattern::HalfKeyedRandom, kW, kH, true, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopySdl, keyed_240x320_random, Pattern::HalfKeyedRandom, kW, kH, true, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopyOurs, keyed_24x24_runs, Pattern::HalfKeyedRuns, 24, 24, true, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopySdl, keyed_24x24_runs, Pattern::HalfKeyedRuns, 24, 24, true, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopyOurs, keyed_240x320_runs, Pattern::HalfKeyedRuns, kW, kH, true, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopySdl, keyed_240x320_runs, Pattern::HalfKeyedRuns, kW, kH, true, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopyOurs, alpha_24x24, Pattern::Random, 24, 24, false, true)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(CopySdl, alpha_24x24, Pattern::Random, 24, 24, false, true)->ComputeStatistics("min", Fastest);
+BENCHMARK(ClearOurs)->ComputeStatistics("min", Fastest);
+BENCHMARK(ClearSdl)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Memset, screen, kScreenBytes)->ComputeStatistics("min", Fastest);
+BENCHMARK(PresentOurs)->ComputeStatistics("min", Fastest);
+BENCHMARK(PresentSdl)->ComputeStatistics("min", Fastest);
+BENCHMARK(TextOurs)->ComputeStatistics("min", Fastest);
+BENCHMARK(TextSdl)->ComputeStatistics("min", Fastest);
+BENCHMARK(BusyOurs)->ComputeStatistics("min", Fastest);
+BENCHMARK(BusySdl)->ComputeStatistics("min", Fastest);
+BENCHMARK(BusyMemcpy)->ComputeStatistics("min", Fastest);
+
+// Keeps every benchmark's time per iteration (the fastest of the repetitions when there are several),
 // to print the ratios after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
-            bool single = r.run_type == Run::RT_Iteration && medians.count(r.run_name.str()) == 0;
-            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.error_occurred || r.iterations <= 0 || !(single || median)) {
+            bool single = r.run_type == Run::RT_Iteration && fastest.count(r.run_name.str()) == 0;
+            bool min = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+            if (r.error_occurred || r.iterations <= 0 || !(single || min)) {
                 continue;
             }
             seconds[r.run_name.str()] = r.GetAdjustedRealTime();  // same time unit for every benchmark here
-            if (median) {
-                medians.insert(r.run_name.str());
+            if (min) {
+                fastest.insert(r.run_name.str());
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
-    std::set<std::string> medians;
+    std::set<std::string> fastest;
 };
 
 void PrintRatio(const RatioReporter& r, const char* what, const char* top, const char* bottom, bool atMost, double target)
@@ -428,7 +432,7 @@ int main(int argc, char** argv)
     if (CountingMode(argc, argv)) {
         return 0;
     }
-    // Five repetitions by default, each figure their median: steadier ratios on a shared machine.
+    // Five repetitions by default, each figure the fastest of them: steadier ratios on a shared machine.
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";

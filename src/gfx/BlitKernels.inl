@@ -132,6 +132,17 @@ void RowsOfVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_
     const int32_t lanes = V::kLanes;
     const int32_t full = w - w % lanes;
     const int32_t last = w - lanes;
+    if (w > lanes && w <= 2 * lanes) {  // stones and glyphs: two vectors a row, both read before either is stored
+        for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
+            uint16_t* d = reinterpret_cast<uint16_t*>(dst);
+            const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
+            typename V::T first = op.template Apply<V>(V::Load(s), V::Load(d));
+            typename V::T second = op.template Apply<V>(V::Load(s + last), V::Load(d + last));
+            V::Store(d, first);
+            V::Store(d + last, second);
+        }
+        return;
+    }
     for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
         uint16_t* d = reinterpret_cast<uint16_t*>(dst);
         const uint16_t* s = reinterpret_cast<const uint16_t*>(src);

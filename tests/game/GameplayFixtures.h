@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestBitmaps.h"
 #include "TestSupport.h"
 #include "app/GameWorld.h"
 #include "data/ProgramFolder.h"
@@ -132,8 +133,8 @@ protected:
         PlatSetFixedLocalTime(&day);
         PlatSetDisplayBackend(&screen);
         EXPECT_TRUE(world.GetDisplay()->Create(reinterpret_cast<PlatWindow*>(0x1000), 0));
-        folder.Write("Data/font.bmp", SolidBmp(798, 20, kWhite));
-        folder.Write("Data/fontblack.bmp", SolidBmp(798, 20, kBlack));
+        folder.Write("Data/font.bmp", testbitmaps::SolidBmp(798, 20, kWhite));
+        folder.Write("Data/fontblack.bmp", testbitmaps::SolidBmp(798, 20, kBlack));
         EXPECT_TRUE(world.GetFont()->Load(ProgramFolder() + "Data\\font.bmp", Color(0x000000)));
         EXPECT_TRUE(world.GetBlackFont()->Load(ProgramFolder() + "Data\\fontblack.bmp", Color(0xFFFFFF)));
         world.GetSprites()->SetOwner(world.GetSurfaceCache());
@@ -147,41 +148,6 @@ protected:
         world.GetDisplay()->Destroy();
         PlatSetDisplayBackend(nullptr);
         PlatSetFixedLocalTime(nullptr);
-    }
-
-    // A standard bottom-up 16-bit bitmap file of one colour.
-    static std::vector<unsigned char> SolidBmp(int32_t w, int32_t h, uint16_t pixel)
-    {
-        std::vector<unsigned char> b = {'B', 'M'};
-        int32_t pitch = (2 * w + 3) / 4 * 4;
-        Put32(b, static_cast<uint32_t>(54 + pitch * h));
-        Put32(b, 0);
-        Put32(b, 54);
-        Put32(b, 40);
-        Put32(b, static_cast<uint32_t>(w));
-        Put32(b, static_cast<uint32_t>(h));
-        Put16(b, 1);
-        Put16(b, 16);
-        for (int i = 0; i < 6; i++) {
-            Put32(b, 0);
-        }
-        for (int32_t y = 0; y < h; y++) {
-            for (int32_t x = 0; x < w; x++) {
-                Put16(b, pixel);
-            }
-            b.resize(b.size() + static_cast<size_t>(pitch - 2 * w), 0);
-        }
-        return b;
-    }
-    static void Put16(std::vector<unsigned char>& b, uint32_t v)
-    {
-        b.push_back(static_cast<unsigned char>(v));
-        b.push_back(static_cast<unsigned char>(v >> 8));
-    }
-    static void Put32(std::vector<unsigned char>& b, uint32_t v)
-    {
-        Put16(b, v & 0xFFFF);
-        Put16(b, v >> 16);
     }
 
     // Writes the sprite "KESTAN" with every animation except those in `skip`, and loads it.
@@ -206,14 +172,14 @@ protected:
         std::vector<sw::Layer> stones;
         for (int i = 0; i < kStoneColours; i++) {
             std::string file = "Data\\stone" + std::to_string(i) + ".bmp";
-            folder.Write("Data/stone" + std::to_string(i) + ".bmp", SolidBmp(24, 24, kStonePixel[i]));
+            folder.Write("Data/stone" + std::to_string(i) + ".bmp", testbitmaps::SolidBmp(24, 24, kStonePixel[i]));
             stones.push_back(Still(file, 0.0f, 0.0f));
         }
-        folder.Write("Data/bg.bmp", SolidBmp(240, 320, kBgPixel));
-        folder.Write("Data/burst.bmp", SolidBmp(24, 24, kBurstPixel));
-        folder.Write("Data/border.bmp", SolidBmp(240, 28, kBorderPixel));
-        folder.Write("Data/quit.bmp", SolidBmp(160, 100, kQuitPixel));
-        folder.Write("Data/bar.bmp", SolidBmp(200, 30, kBarPixel));
+        folder.Write("Data/bg.bmp", testbitmaps::SolidBmp(240, 320, kBgPixel));
+        folder.Write("Data/burst.bmp", testbitmaps::SolidBmp(24, 24, kBurstPixel));
+        folder.Write("Data/border.bmp", testbitmaps::SolidBmp(240, 28, kBorderPixel));
+        folder.Write("Data/quit.bmp", testbitmaps::SolidBmp(160, 100, kQuitPixel));
+        folder.Write("Data/bar.bmp", testbitmaps::SolidBmp(200, 30, kBarPixel));
         add("VELMARIS", stones);
         add("BOOM", {Still("Data\\burst.bmp", 0.0f, 0.0f)});
         add("BG", {Still("Data\\bg.bmp", 0.0f, 0.0f)});

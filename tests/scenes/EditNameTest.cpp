@@ -3,6 +3,7 @@
 
 #include "MenuFixtures.h"
 #include "SceneFixtures.h"
+#include "TestBitmaps.h"
 #include "gfx/Gf2D.h"
 #include "scenes/EditNameScene.h"
 
@@ -203,8 +204,8 @@ TEST_F(EditName, DamagedRecordsGiveAnEmptyName)
 // Solid font strips make every drawn character a filled box, so the name line shows as pixels.
 TEST_F(EditName, DrawsCellsAndBlinksTheCursorUntilTheNameIsFull)
 {
-    game.folder.Write("Data/FONT.BMP", menufix::SolidBmp(798, 20, 0xFFFF));
-    game.folder.Write("Data/FONTBLACK.BMP", menufix::SolidBmp(798, 20, 0x0000));
+    game.folder.Write("Data/FONT.BMP", testbitmaps::SolidBmp(798, 20, 0xFFFF));
+    game.folder.Write("Data/FONTBLACK.BMP", testbitmaps::SolidBmp(798, 20, 0x0000));
     ASSERT_TRUE(game.world->GetFont()->Load(ProgramFolder() + "DATA\\FONT.BMP", Color(0x000000)));
     ASSERT_TRUE(game.world->GetBlackFont()->Load(ProgramFolder() + "DATA\\FONTBLACK.BMP", Color(0xFFFFFF)));
     menufix::Screen screen(game.world);

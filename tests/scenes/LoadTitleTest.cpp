@@ -7,6 +7,7 @@
 
 #include "MenuFixtures.h"
 #include "SceneFixtures.h"
+#include "TestBitmaps.h"
 #include "engine/SurfaceCache.h"
 #include "gfx/Gf2D.h"
 #include "gfx/Surface.h"
@@ -61,7 +62,7 @@ protected:
         anim.name = "ALL";
         for (int i = 0; i < bitmaps; ++i) {
             std::string name = "Data\\b" + std::to_string(i) + ".bmp";
-            game.folder.Write("Data/b" + std::to_string(i) + ".bmp", menufix::SolidBmp(2, 2, 0x1234));
+            game.folder.Write("Data/b" + std::to_string(i) + ".bmp", testbitmaps::SolidBmp(2, 2, 0x1234));
             spritewriter::Layer layer;
             layer.AddPicture(0.0f, menufix::Pic(name.c_str()));
             layer.AddPosition(0.0f, 0.0f, 0.0f);
@@ -83,7 +84,7 @@ protected:
 TEST_F(LoadTest, ProgressFramesFollowTheBitmapCount)
 {
     OpenDisplay();
-    game.folder.Write("Data/COMPANYLOGO.BMP", menufix::SolidBmp(40, 30, 0x0010));
+    game.folder.Write("Data/COMPANYLOGO.BMP", testbitmaps::SolidBmp(40, 30, 0x0010));
     WriteCollection(20);
     game.Attach(&load);
     ASSERT_TRUE(load.Load());
@@ -160,7 +161,7 @@ TEST_F(LoadTest, LeavesForTheTitleOnlyAfterFourSeconds)
 TEST_F(LoadTest, LogoIsHeldThroughTheCacheWhileLoaded)
 {
     game.Attach(&load);
-    game.folder.Write("Data/COMPANYLOGO.BMP", menufix::SolidBmp(8, 8, 0x0010));
+    game.folder.Write("Data/COMPANYLOGO.BMP", testbitmaps::SolidBmp(8, 8, 0x0010));
     ASSERT_TRUE(load.Load());
     SurfaceCache* cache = game.world->GetSurfaceCache();
     ASSERT_EQ(cache->GetCount(), 1);

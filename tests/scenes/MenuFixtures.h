@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestBitmaps.h"
 #include "TestSupport.h"
 #include "data/ProgramFolder.h"
 #include "engine/World.h"
@@ -26,45 +27,6 @@ const int32_t kItemW = 20;
 const int32_t kItemH = 10;
 
 using Spot = std::pair<float, float>;
-
-inline void Put16(std::vector<unsigned char>& b, uint32_t v)
-{
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-inline void Put32(std::vector<unsigned char>& b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-// A standard bottom-up 16-bit bitmap file of one colour.
-inline std::vector<unsigned char> SolidBmp(int32_t w, int32_t h, uint16_t pixel)
-{
-    int32_t pitch = (2 * w + 3) / 4 * 4;
-    std::vector<unsigned char> b = {'B', 'M'};
-    Put32(b, static_cast<uint32_t>(54 + pitch * h));
-    Put32(b, 0);
-    Put32(b, 54);
-    Put32(b, 40);
-    Put32(b, static_cast<uint32_t>(w));
-    Put32(b, static_cast<uint32_t>(h));
-    Put16(b, 1);
-    Put16(b, 16);
-    for (int i = 0; i < 6; ++i) {
-        Put32(b, 0);
-    }
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-            Put16(b, pixel);
-        }
-        for (int32_t pad = 2 * w; pad < pitch; ++pad) {
-            b.push_back(0);
-        }
-    }
-    return b;
-}
 
 inline spritewriter::Picture Pic(const char* bitmap)
 {
@@ -117,9 +79,9 @@ inline std::vector<spritewriter::Animation> Menu(const std::string& prefix, cons
 // into the world's sprite collection.
 inline void LoadScene(const ScratchFolder& folder, World* world, const std::vector<spritewriter::Animation>& animations)
 {
-    folder.Write("Data/plain.bmp", SolidBmp(kItemW, kItemH, kPlain));
-    folder.Write("Data/chosen.bmp", SolidBmp(kItemW, kItemH, kChosen));
-    folder.Write("Data/cursor.bmp", SolidBmp(4, 4, kCursor));
+    folder.Write("Data/plain.bmp", testbitmaps::SolidBmp(kItemW, kItemH, kPlain));
+    folder.Write("Data/chosen.bmp", testbitmaps::SolidBmp(kItemW, kItemH, kChosen));
+    folder.Write("Data/cursor.bmp", testbitmaps::SolidBmp(4, 4, kCursor));
     spritewriter::Sprite sprite;
     sprite.name = "STD_SCENE";
     sprite.animations = animations;

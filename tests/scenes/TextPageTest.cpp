@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MenuFixtures.h"
+#include "TestBitmaps.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "scenes/TextPage.h"
@@ -134,20 +135,12 @@ TEST_F(PageTest, SurfaceIsWhiteOnBlackOutlineOnYellowAndBlitsKeyed)
     std::vector<uint16_t> white(798 * 20, 0), black(798 * 20, 0xFFFF);
     for (int y = 8; y <= 11; ++y) {
         for (int x = 0; x < 798; ++x) {
-            white[(19 - y) * 798 + x] = 0xFFFF;  // the bitmap's rows are stored bottom-up
-            black[(19 - y) * 798 + x] = 0x0000;
+            white[y * 798 + x] = 0xFFFF;
+            black[y * 798 + x] = 0x0000;
         }
     }
-    auto strip = [](const std::vector<uint16_t>& bottomUp) {
-        std::vector<unsigned char> b = menufix::SolidBmp(798, 20, 0);
-        for (size_t i = 0; i < bottomUp.size(); ++i) {
-            b[54 + 2 * i] = static_cast<unsigned char>(bottomUp[i]);
-            b[55 + 2 * i] = static_cast<unsigned char>(bottomUp[i] >> 8);
-        }
-        return b;
-    };
-    folder.Write("Data/FONT.BMP", strip(white));
-    folder.Write("Data/FONTBLACK.BMP", strip(black));
+    folder.Write("Data/FONT.BMP", testbitmaps::Bmp(798, 20, white));
+    folder.Write("Data/FONTBLACK.BMP", testbitmaps::Bmp(798, 20, black));
     ASSERT_TRUE(world.GetFont()->Load(ProgramFolder() + "DATA\\FONT.BMP", Color(0x000000)));
     ASSERT_TRUE(world.GetBlackFont()->Load(ProgramFolder() + "DATA\\FONTBLACK.BMP", Color(0xFFFFFF)));
     menufix::Screen screen(&world);

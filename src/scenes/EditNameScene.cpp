@@ -11,8 +11,9 @@
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
+#include "scenes/MenuSprites.h"
+#include "scenes/MenuWidget.h"
 #include "sprite/SpriteAnimation.h"
-#include "sprite/SpriteCollection.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ const int32_t kDefaultMaximum = 18;
 const uint32_t kCursorColour = 0x0000EF;
 const uint32_t kCellColour = 0x006644;
 const uint32_t kOutlineColour = 0xFFFFFF;
-
-bool TakeReleased(InputState* input, int32_t slot)
-{
-    bool set = input->released[slot] != 0;
-    input->released[slot] = 0;
-    return set;
-}
 
 // Both wide cells sit in row 9; this folds the columns they cover onto them.
 int32_t FoldOntoWideCells(int32_t cell)
@@ -173,9 +167,8 @@ bool EditNameScene::Load()
 {
     GameWorld* game = Game();
     keyboard.Reset(game->GetMaxNameLength());
-    SpriteCollection* sprites = game->GetSprites();
-    background = sprites->GetAnimation("STD_SCENE", "EDITNAME_BACKGROUND");
-    foreground = sprites->GetAnimation("STD_SCENE", "EDITNAME_FOREGROUND");
+    background = FindSceneAnimation(game, "EDITNAME_BACKGROUND");
+    foreground = FindSceneAnimation(game, "EDITNAME_FOREGROUND");
     ReadRecord();
     return true;
 }
@@ -237,54 +230,49 @@ bool EditNameScene::Update(float, bool paused)
     if (paused) {
         return true;
     }
-    TakeKeys();
-    TakeTap();
+    // The menus' gathering reads and clears just what this scene takes: start, the directions,
+    // B (unused) and the stylus.
+    MenuInput input = GatherMenuInput(Game());
+    TakeKeys(input);
+    TakeTap(input);
     if (keyboard.IsFinished()) {
         RequestScene("STD_HIGHSCORE");
     }
     return true;
 }
 
-void EditNameScene::TakeKeys()
+void EditNameScene::TakeKeys(const MenuInput& input)
 {
-    InputState* input = Game()->GetInput();
-    bool start = TakeReleased(input, kKeySlotStart);
-    bool up = TakeReleased(input, kKeySlotUp);
-    bool down = TakeReleased(input, kKeySlotDown);
-    bool left = TakeReleased(input, kKeySlotLeft);
-    bool right = TakeReleased(input, kKeySlotRight);
-    input->released[kKeySlotB] = 0;
-    if (up) {
+    if (input.up) {
         keyboard.Up();
     }
-    if (down) {
+    if (input.down) {
         keyboard.Down();
     }
-    if (left) {
+    if (input.left) {
         keyboard.Left();
     }
-    if (right) {
+    if (input.right) {
         keyboard.Right();
     }
-    if (start && keyboard.Press()) {
+    if (input.confirm && keyboard.Press()) {
         Game()->SetPlayerName(keyboard.GetName());
     }
     // Typed characters come after the keys and before the tap, so that Enter acts on the cell it had.
     int32_t code;
-    while (input->typed.Pop(&code)) {
+    while (Game()->GetInput()->typed.Pop(&code)) {
         keyboard.Type(code);
     }
 }
 
-void EditNameScene::TakeTap()
+void EditNameScene::TakeTap(const MenuInput& input)
 {
-    InputState* input = Game()->GetInput();
-    Point point;  // (0, 0) without a stylus down: outside the grid
-    if (input->stylusDown != 0) {
-        input->stylusDown = 0;
-        point = input->stylusDownPoint;
+    if (!input.tapped) {
+        return;
     }
-    if (keyboard.Tap(NameKeyboard::CellAt(Game()->GetKeyGrid(), CellWidth(), CellHeight(), point.x, point.y))) {
+    int32_t cell = NameKeyboard::CellAt(Game()->GetKeyGrid(), CellWidth(), CellHeight(),
+                                        static_cast<int32_t>(input.tapPoint.x), static_cast<int32_t>(input.tapPoint.y));
+    if (keyboard.Tap(cell)) {
         Game()->SetPlayerName(keyboard.GetName());
     }
 }

@@ -9,6 +9,7 @@
 
 class GameWorld;
 class SpriteAnimation;
+struct MenuInput;
 
 // The keyboard's 97 cells in rows of ten: cells 0..94 type the codes 32..126, cell 95 is Back
 // (columns 5 and 6 of row 9), cell 96 is End (columns 8 and 9); column 7 of row 9 is a gap.
@@ -44,7 +45,6 @@ public:
     void Type(int32_t code);                // a typed character (32..126) or TypedCharQueue::kDelete
 
     int32_t GetCursor() const { return cursor; }
-    void SetCursor(int32_t cell) { cursor = cell; }
     const String& GetName() const { return name; }
     void SetName(const String& restored) { name = restored; }
     bool IsFinished() const { return finished; }
@@ -78,8 +78,8 @@ private:
     GameWorld* Game() const;
     void ReadRecord();                          // restores an unfinished name, if the record holds a sound one
     void WriteRecord() const;
-    void TakeKeys();                            // the released keys and the typed characters
-    void TakeTap();
+    void TakeKeys(const MenuInput& input);      // the released keys and the typed characters
+    void TakeTap(const MenuInput& input);       // a stylus down on the key grid
     void DrawCells();
     void DrawNameLine();
     int32_t CellWidth() const;

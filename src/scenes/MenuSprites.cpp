@@ -5,29 +5,23 @@
 #include "scenes/MenuWidget.h"
 #include "sprite/SpriteCollection.h"
 
-namespace {
-
-const char* const kSceneSprite = "STD_SCENE";
-
-SpriteAnimation* Find(World* world, const String& name)
+SpriteAnimation* FindSceneAnimation(World* world, const String& name)
 {
-    return world->GetSprites()->GetAnimation(kSceneSprite, name);
+    return world->GetSprites()->GetAnimation("STD_SCENE", name);
 }
-
-}  // namespace
 
 MenuSprites FindMenuSprites(World* world, const String& backdropName, const String& cursorName,
                             const String& itemPrefix)
 {
     MenuSprites s;
-    s.backdrop = Find(world, backdropName);
-    s.cursor = Find(world, cursorName);
-    s.noSelectIn = Find(world, itemPrefix + "_NOSELECT_IN");
-    s.selectIn = Find(world, itemPrefix + "_SELECT_IN");
-    s.noSelectWait = Find(world, itemPrefix + "_NOSELECT_WAIT");
-    s.selectWait = Find(world, itemPrefix + "_SELECT_WAIT");
-    s.noSelectOut = Find(world, itemPrefix + "_NOSELECT_OUT");
-    s.selectOut = Find(world, itemPrefix + "_SELECT_OUT");
+    s.backdrop = FindSceneAnimation(world, backdropName);
+    s.cursor = FindSceneAnimation(world, cursorName);
+    s.noSelectIn = FindSceneAnimation(world, itemPrefix + "_NOSELECT_IN");
+    s.selectIn = FindSceneAnimation(world, itemPrefix + "_SELECT_IN");
+    s.noSelectWait = FindSceneAnimation(world, itemPrefix + "_NOSELECT_WAIT");
+    s.selectWait = FindSceneAnimation(world, itemPrefix + "_SELECT_WAIT");
+    s.noSelectOut = FindSceneAnimation(world, itemPrefix + "_NOSELECT_OUT");
+    s.selectOut = FindSceneAnimation(world, itemPrefix + "_SELECT_OUT");
     return s;
 }
 

@@ -22,6 +22,9 @@ struct MenuSprites {
     SpriteAnimation* selectOut;
 };
 
+// The animation `name` of the sprite "STD_SCENE", or null. Called by the scenes' Load.
+SpriteAnimation* FindSceneAnimation(World* world, const String& name);
+
 // Looks up `backdropName`, `cursorName` and `itemPrefix` followed by "_NOSELECT_IN", "_SELECT_IN",
 // "_NOSELECT_WAIT", "_SELECT_WAIT", "_NOSELECT_OUT" and "_SELECT_OUT" in the sprite "STD_SCENE".
 // Called by the menu scenes' Load.

@@ -6,15 +6,14 @@
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
+#include "scenes/MenuSprites.h"
 #include "sprite/SpriteAnimation.h"
-#include "sprite/SpriteCollection.h"
 
 namespace {
 
 const uint32_t kPageKey = 0xFFFF00;  // yellow: no letter or outline pixel is ever this colour
 const float kAutoScrollSpeed = 15.0f;
 const float kScrollStep = 30.0f;
-const char* const kSceneSprite = "STD_SCENE";
 
 }  // namespace
 
@@ -61,15 +60,13 @@ bool TextPage::RenderSurface()
 
 void TextPage::StartMenu(const String& prefix)
 {
-    SpriteCollection* sprites = world ? world->GetSprites() : nullptr;
-    auto find = [&](const char* suffix) -> SpriteAnimation* {
-        return sprites ? sprites->GetAnimation(kSceneSprite, prefix + suffix) : nullptr;
-    };
-    background = find("_BG");
-    menu.Setup(kBack, find("_FG"), find("_SELECTION"), find("_NOSELECT_IN"), find("_SELECT_IN"),
-               find("_NOSELECT_WAIT"), find("_SELECT_WAIT"), find("_NOSELECT_OUT"), find("_SELECT_OUT"),
-               Vector2(30.0f, 500.0f), false, kAlignTopLeft);
-    menu.Start();
+    MenuSprites sprites = {};
+    background = nullptr;
+    if (world) {
+        background = FindSceneAnimation(world, prefix + "_BG");
+        sprites = FindMenuSprites(world, prefix + "_FG", prefix + "_SELECTION", prefix);
+    }
+    ::StartMenu(&menu, sprites, kBack, Vector2(30.0f, 500.0f), false);
 }
 
 bool TextPage::Update(Scene* scene, float dt, const MenuInput& input)

@@ -25,9 +25,6 @@ public:
     // Closes and removes the temporary; the target is untouched.
     void Abandon();
 
-    bool IsOpen() const { return temp.IsOpen(); }
-    const String& GetTempPath() const { return tempPath; }
-
 private:
     SafeFileOutputStream(const SafeFileOutputStream&) = delete;
     SafeFileOutputStream& operator=(const SafeFileOutputStream&) = delete;

@@ -3,28 +3,9 @@
 # cmake -DGAME=velmarine -DSCRIPT=file.txt -DDATA=build/Data -DWORK=folder -DSEED=n -P GameplayRun.cmake
 # WORK becomes a fresh program folder with a copy of the data pack; the screenshots land in it too.
 
-foreach(var GAME SCRIPT DATA WORK SEED)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "GameplayRun.cmake needs -D${var}=...")
-  endif()
-endforeach()
-if(NOT EXISTS ${DATA}/std.gan)
-  message(FATAL_ERROR "no data pack in ${DATA}: build the datapack target first")
-endif()
-
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-file(COPY ${DATA} DESTINATION ${WORK})
-
-execute_process(
-  COMMAND ${GAME} --headless --script ${SCRIPT} --data ${WORK} --seed ${SEED}
-  WORKING_DIRECTORY ${WORK}
-  RESULT_VARIABLE status
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the game ended with ${status}\n${out}${err}")
-endif()
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/../scripts/HeadlessRun.cmake)
+run_headless_game()
 
 foreach(shot highlight burst quit hurry end)
   if(NOT EXISTS ${WORK}/gameplay_${shot}.png)
@@ -37,10 +18,5 @@ endforeach()
 if(NOT EXISTS ${WORK}/Data/Highscore.dat)
   message(FATAL_ERROR "the level did not reach the high score scene: no Data/Highscore.dat")
 endif()
-if(EXISTS ${WORK}/Data/Continue.dat)
-  file(READ ${WORK}/Data/Continue.dat head LIMIT 4)
-  if(head STREQUAL "QTX ")
-    message(FATAL_ERROR "the level was saved instead of ending")
-  endif()
-endif()
+expect_no_saved_game("the level was saved instead of ending")
 message(STATUS "level played to its end; screenshots in ${WORK}")

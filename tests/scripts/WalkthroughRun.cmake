@@ -4,28 +4,8 @@
 # WORK becomes a fresh program folder with a copy of the data pack: no saves, no high scores, no setting.
 cmake_minimum_required(VERSION 3.20)
 
-foreach(var GAME SCRIPT DATA WORK SEED)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "WalkthroughRun.cmake needs -D${var}=...")
-  endif()
-endforeach()
-if(NOT EXISTS ${DATA}/std.gan)
-  message(FATAL_ERROR "no data pack in ${DATA}: build the datapack target first")
-endif()
-
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-file(COPY ${DATA} DESTINATION ${WORK})
-
-execute_process(
-  COMMAND ${GAME} --headless --script ${SCRIPT} --data ${WORK} --seed ${SEED}
-  WORKING_DIRECTORY ${WORK}
-  RESULT_VARIABLE status
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the game ended with status ${status}\n${out}${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/HeadlessRun.cmake)
+run_headless_game()
 # The script's last line is never reached: the main menu's Exit must have ended the game, not the
 # end of the script (which closes the window).
 if(NOT err MATCHES "before the script did")
@@ -120,10 +100,5 @@ if(NOT sound STREQUAL "00000000")
 endif()
 
 # The continued level ran to its end: no saved game survives (the name entry leaves its plain record).
-if(EXISTS ${WORK}/Data/Continue.dat)
-  file(READ ${WORK}/Data/Continue.dat head LIMIT 4)
-  if(head STREQUAL "QTX ")
-    message(FATAL_ERROR "a saved game is left over: the continued level did not end")
-  endif()
-endif()
+expect_no_saved_game("a saved game is left over: the continued level did not end")
 message(STATUS "walk-through done: RIDER filed with ${newScore} in level 1, sound off")

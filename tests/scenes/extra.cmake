@@ -1,4 +1,4 @@
-# Menu and page fixtures are sprite collections written by the sprite writer.
+# tests/scenes/extra.cmake: menu and page fixtures are sprite collections written by the sprite writer.
 target_link_libraries(test_scenes PRIVATE vm_spritewriter)
 
 # The whole game walked through headless by a script on the generated data pack; the run's checks

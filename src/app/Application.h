@@ -37,7 +37,6 @@ public:
     World* GetWorld() const { return world; }
     int32_t GetDoubleFlag() const { return doubleFlag; }
     int32_t IsDisplayOpen() const { return displayOpen; }
-    const GXKeyList& GetDefaultKeys() const { return defaultKeys; }
 
 protected:
     int32_t displayOpen;

@@ -168,6 +168,9 @@ int32_t RunApplication(ApplicationFactory create)
     }
     PlatRegisterWindowClass(className.CStr(), WindowProcedure);
     application = create();
+    if (!application) {
+        return 0;
+    }
     window = PlatCreateWindow(className.CStr(), title.CStr(), 0, 0, PlatGetScreenWidth(), PlatGetScreenHeight());
     if (!window) {
         DestroyApplication();

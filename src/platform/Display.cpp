@@ -11,8 +11,6 @@ std::atomic<DisplayBackend*> installed{nullptr};
 
 void PlatSetDisplayBackend(DisplayBackend* backend) { installed.store(backend); }
 
-DisplayBackend* PlatGetDisplayBackend() { return installed.load(); }
-
 int GXOpenDisplay(PlatWindow* window, uint32_t flags)
 {
     DisplayBackend* b = installed.load();

@@ -49,4 +49,3 @@ public:
 
 // Installs the backend (not owned); null removes it, after which every call fails safely.
 void PlatSetDisplayBackend(DisplayBackend* backend);
-DisplayBackend* PlatGetDisplayBackend();

@@ -9,8 +9,6 @@ std::atomic<WaveOutBackend*> installed{nullptr};
 
 void PlatSetWaveOutBackend(WaveOutBackend* backend) { installed.store(backend); }
 
-WaveOutBackend* PlatGetWaveOutBackend() { return installed.load(); }
-
 bool PlatWaveFormatPlayable(const PlatWaveFormat& format)
 {
     if (format.formatTag != PLAT_WAVE_FORMAT_PCM) {

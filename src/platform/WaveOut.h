@@ -77,4 +77,3 @@ public:
 // Installs the backend (not owned); null removes it, after which opening a device fails and the
 // game runs silent.
 void PlatSetWaveOutBackend(WaveOutBackend* backend);
-WaveOutBackend* PlatGetWaveOutBackend();

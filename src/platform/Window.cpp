@@ -45,8 +45,6 @@ bool Take(PlatMessage* out)
 
 void PlatSetWindowBackend(WindowBackend* backend) { installed = backend; }
 
-WindowBackend* PlatGetWindowBackend() { return installed; }
-
 PlatWindow* PlatFindWindow(const uint16_t* name, const uint16_t* title)
 {
     return installed ? installed->FindRunningWindow(name, title) : nullptr;

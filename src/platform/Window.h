@@ -93,4 +93,3 @@ public:
 
 // Installs the backend (not owned); null removes it, after which every call fails safely.
 void PlatSetWindowBackend(WindowBackend* backend);
-WindowBackend* PlatGetWindowBackend();

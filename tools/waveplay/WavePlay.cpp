@@ -11,6 +11,51 @@
 #include "platform/sdl/SdlWaveOut.h"
 #include "sound/Sound.h"
 
+namespace {
+
+// Loads every file it can, saying what each one is; whether all of them loaded.
+bool LoadAll(const std::vector<const char*>& files, std::vector<Sound*>* sounds)
+{
+    bool allLoaded = true;
+    for (const char* f : files) {
+        Sound* s = new Sound;
+        if (s->Load(f)) {
+            const PlatWaveFormat& w = s->Format();
+            std::printf("%s: %u Hz, %u-bit, %u channel(s), %u bytes from offset %u, %s\n", f, w.samplesPerSec,
+                        w.bitsPerSample, w.channels, s->DataLength(), s->DataStart(),
+                        s->IsSingleBuffer() ? "from memory" : "streamed");
+            sounds->push_back(s);
+        } else {
+            std::fprintf(stderr, "%s: not loaded\n", f);
+            allLoaded = false;
+            delete s;
+        }
+    }
+    return allLoaded;
+}
+
+// Plays them all at once: to their ends, or looping for loopMs milliseconds.
+void PlayAll(const std::vector<Sound*>& sounds, int loopMs)
+{
+    for (Sound* s : sounds) {
+        s->Play(loopMs >= 0);
+    }
+    if (loopMs >= 0) {
+        PlatSleep(static_cast<uint32_t>(loopMs));
+    }
+    for (Sound* s : sounds) {
+        if (loopMs >= 0) {
+            s->Stop();
+        }
+        while (s->IsPlaying()) {
+            PlatSleep(10);
+        }
+        delete s;
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     int loopMs = -1;
@@ -29,36 +74,8 @@ int main(int argc, char** argv)
     SdlWaveOut output;
     PlatSetWaveOutBackend(&output);
     std::vector<Sound*> sounds;
-    bool allLoaded = true;
-    for (const char* f : files) {
-        Sound* s = new Sound;
-        if (s->Load(f)) {
-            const PlatWaveFormat& w = s->Format();
-            std::printf("%s: %u Hz, %u-bit, %u channel(s), %u bytes from offset %u, %s\n", f, w.samplesPerSec,
-                        w.bitsPerSample, w.channels, s->DataLength(), s->DataStart(),
-                        s->IsSingleBuffer() ? "from memory" : "streamed");
-            sounds.push_back(s);
-        } else {
-            std::fprintf(stderr, "%s: not loaded\n", f);
-            allLoaded = false;
-            delete s;
-        }
-    }
-    for (Sound* s : sounds) {
-        s->Play(loopMs >= 0);
-    }
-    if (loopMs >= 0) {
-        PlatSleep(static_cast<uint32_t>(loopMs));
-    }
-    for (Sound* s : sounds) {
-        if (loopMs >= 0) {
-            s->Stop();
-        }
-        while (s->IsPlaying()) {
-            PlatSleep(10);
-        }
-        delete s;
-    }
+    bool allLoaded = LoadAll(files, &sounds);
+    PlayAll(sounds, loopMs);
     PlatSetWaveOutBackend(nullptr);
     return allLoaded ? 0 : 1;
 }

@@ -125,6 +125,8 @@ private:
     bool DragCommand(const std::vector<std::string>& words);
     bool TypeCommand(const std::string& text);
     bool ShotCommand(const std::vector<std::string>& words);
+    bool DeleteCommand(const std::vector<std::string>& words);
+    bool WindowCommand(const std::vector<std::string>& words);
 
     std::vector<ScriptStep>* steps;
     std::string* error;
@@ -233,6 +235,41 @@ bool Parser::ShotCommand(const std::vector<std::string>& w)
     return true;
 }
 
+bool Parser::DeleteCommand(const std::vector<std::string>& w)
+{
+    int32_t n = 1;
+    if (w.size() > 2 || (w.size() == 2 && !ParseInt(w[1], 1, 1000, &n))) {
+        return Fail("delete takes an optional count from 1 to 1000");
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        Post(PLAT_MSG_CHAR, 8);
+    }
+    return true;
+}
+
+// What happens to the window itself, and every word that names no command.
+bool Parser::WindowCommand(const std::vector<std::string>& w)
+{
+    const struct {
+        const char* name;
+        uint32_t message;
+        uint32_t first;
+    } events[] = {{"minimise", PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED}, {"minimize", PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED},
+                  {"restore", PLAT_MSG_SIZE, PLAT_SIZE_RESTORED},   {"unfocus", PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_OFF},
+                  {"focus", PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_ON},   {"quit", PLAT_MSG_DESTROY, 0}};
+    std::string command = Lower(w[0]);
+    for (const auto& e : events) {
+        if (command == e.name) {
+            if (w.size() != 1) {
+                return Fail(command + " takes nothing after it");
+            }
+            Post(e.message, e.first);
+            return true;
+        }
+    }
+    return Fail("unknown command '" + w[0] + "'");
+}
+
 bool Parser::Line(int32_t number, const std::string& text)
 {
     line = number;
@@ -269,32 +306,9 @@ bool Parser::Line(int32_t number, const std::string& text)
         return ShotCommand(words);
     }
     if (command == "delete") {
-        int32_t n = 1;
-        if (words.size() > 2 || (words.size() == 2 && !ParseInt(words[1], 1, 1000, &n))) {
-            return Fail("delete takes an optional count from 1 to 1000");
-        }
-        for (int32_t i = 0; i < n; ++i) {
-            Post(PLAT_MSG_CHAR, 8);
-        }
-        return true;
+        return DeleteCommand(words);
     }
-    const struct {
-        const char* name;
-        uint32_t message;
-        uint32_t first;
-    } events[] = {{"minimise", PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED}, {"minimize", PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED},
-                  {"restore", PLAT_MSG_SIZE, PLAT_SIZE_RESTORED},   {"unfocus", PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_OFF},
-                  {"focus", PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_ON},   {"quit", PLAT_MSG_DESTROY, 0}};
-    for (const auto& e : events) {
-        if (command == e.name) {
-            if (words.size() != 1) {
-                return Fail(command + " takes nothing after it");
-            }
-            Post(e.message, e.first);
-            return true;
-        }
-    }
-    return Fail("unknown command '" + words[0] + "'");
+    return WindowCommand(words);
 }
 
 }  // namespace

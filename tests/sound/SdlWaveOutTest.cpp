@@ -15,15 +15,6 @@
 
 namespace {
 
-template <class Done>
-bool WaitUntil(Done done)
-{
-    for (int i = 0; i < 20000 && !done(); ++i) {
-        PlatSleep(1);
-    }
-    return done();
-}
-
 Bytes Constant(size_t count, uint8_t low, uint8_t high)
 {
     Bytes out(count);
@@ -33,16 +24,7 @@ Bytes Constant(size_t count, uint8_t low, uint8_t high)
     return out;
 }
 
-class SdlWaveOutTest : public ::testing::Test {
-protected:
-    String Put(const char* name, const Bytes& bytes)
-    {
-        scratch.Write(std::string("Data/") + name, bytes);
-        return ProgramFolder() + "Data\\" + name;
-    }
-
-    ScratchFolder scratch;
-};
+class SdlWaveOutTest : public WaveFolderTest {};
 
 TEST_F(SdlWaveOutTest, NoAudioOutputLeavesSoundsSilent)
 {
@@ -62,7 +44,7 @@ TEST_F(SdlWaveOutTest, NoAudioOutputLeavesSoundsSilent)
 TEST_F(SdlWaveOutTest, DummyDriverPlaysSoundsToTheirEnd)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    WaveSpec cd;
+    WaveShape cd;
     cd.channels = 2;
     cd.bits = 16;
     cd.rate = 44100;
@@ -93,9 +75,9 @@ TEST_F(SdlWaveOutTest, DiskDriverOutputHoldsTheConvertedVoicesMixed)
     const std::string outFile = (scratch / "out.raw").string();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", outFile.c_str(), 1);
-    WaveSpec narrow;  // 8-bit unsigned mono: 160 is +0.25
+    WaveShape narrow;  // 8-bit unsigned mono: 160 is +0.25
     narrow.rate = 8000;
-    WaveSpec wide;    // 16-bit signed stereo: 0x2000 is +0.25
+    WaveShape wide;    // 16-bit signed stereo: 0x2000 is +0.25
     wide.channels = 2;
     wide.bits = 16;
     wide.rate = 22050;

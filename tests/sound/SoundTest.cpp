@@ -12,16 +12,7 @@
 
 namespace {
 
-template <class Done>
-bool WaitUntil(Done done)
-{
-    for (int i = 0; i < 20000 && !done(); ++i) {
-        PlatSleep(1);
-    }
-    return done();
-}
-
-class SoundTest : public ::testing::Test {
+class SoundTest : public WaveFolderTest {
 protected:
     SoundTest() { UseSpeed(0.0); }
     ~SoundTest() override { PlatSetWaveOutBackend(nullptr); }
@@ -34,37 +25,30 @@ protected:
         PlatSetWaveOutBackend(device.get());
     }
 
-    String Put(const char* name, const Bytes& bytes)
-    {
-        scratch.Write(std::string("Data/") + name, bytes);
-        return ProgramFolder() + "Data\\" + name;
-    }
-
     void PlayToEnd(Sound& sound, bool loop = false)
     {
         sound.Play(loop);
         ASSERT_TRUE(WaitUntil([&] { return !sound.IsPlaying(); }));
     }
 
-    ScratchFolder scratch;
     std::unique_ptr<HeadlessWaveOut> device;
 };
 
 TEST_F(SoundTest, ChunkLayoutsGiveTheDataStart)
 {
-    WaveSpec stereo16;
+    WaveShape stereo16;
     stereo16.channels = 2;
     stereo16.bits = 16;
     stereo16.rate = 22050;
     struct Case {
         const char* name;
         WaveChunks chunks;
-        WaveSpec spec;
+        WaveShape shape;
         uint32_t dataStart;
     };
     const Case cases[] = {
-        {"format chunk then data", WaveChunks::Plain, WaveSpec(), 44},
-        {"12-byte chunk between", WaveChunks::Fact, WaveSpec(), 56},
+        {"format chunk then data", WaveChunks::Plain, WaveShape(), 44},
+        {"12-byte chunk between", WaveChunks::Fact, WaveShape(), 56},
         {"18-byte format chunk and 12-byte chunk", WaveChunks::LongFormat, stereo16, 58},
         {"odd-sized chunk with its pad byte", WaveChunks::OddList, stereo16, 58},
     };
@@ -72,12 +56,12 @@ TEST_F(SoundTest, ChunkLayoutsGiveTheDataStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sound sound;
-        ASSERT_TRUE(sound.Load(Put("Boom.wav", WaveFile(data, c.chunks, c.spec))));
+        ASSERT_TRUE(sound.Load(Put("Boom.wav", WaveFile(data, c.chunks, c.shape))));
         EXPECT_EQ(sound.DataStart(), c.dataStart);
         EXPECT_EQ(sound.DataLength(), data.size());
-        EXPECT_EQ(sound.Format().channels, c.spec.channels);
-        EXPECT_EQ(sound.Format().samplesPerSec, c.spec.rate);
-        EXPECT_EQ(sound.Format().bitsPerSample, c.spec.bits);
+        EXPECT_EQ(sound.Format().channels, c.shape.channels);
+        EXPECT_EQ(sound.Format().samplesPerSec, c.shape.rate);
+        EXPECT_EQ(sound.Format().bitsPerSample, c.shape.bits);
         const size_t mark = device->Played().size();
         PlayToEnd(sound);
         EXPECT_EQ(Joined(device->Played(), mark), data);
@@ -170,8 +154,9 @@ TEST_F(SoundTest, StopLeavesSingleBufferAndSilentSoundsAlone)
     EXPECT_EQ(Joined(device->Played(), mark), longData);
 
     // Set looping, a single-buffer sound would never end: Stop ends that one.
+    const size_t before = device->PlayedBytes();
     effect.Play(true);
-    ASSERT_TRUE(WaitUntil([&] { return device->PlayedBytes() > 3 * shortData.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return device->PlayedBytes() > before + 3 * shortData.size(); }));
     effect.Stop();
     EXPECT_FALSE(effect.IsPlaying());
     EXPECT_EQ(device->QueuedBuffers(), 0);
@@ -224,13 +209,13 @@ Bytes Spliced(Bytes bytes, size_t at, const char* with, size_t count)
 
 Bytes WithFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t align, size_t dataBytes)
 {
-    WaveSpec spec;
-    spec.formatTag = tag;
-    spec.channels = channels;
-    spec.rate = rate;
-    spec.bits = bits;
-    spec.blockAlign = align;
-    return WaveFile(Pattern(dataBytes), WaveChunks::Plain, spec);
+    WaveShape shape;
+    shape.formatTag = tag;
+    shape.channels = channels;
+    shape.rate = rate;
+    shape.bits = bits;
+    shape.blockAlign = align;
+    return WaveFile(Pattern(dataBytes), WaveChunks::Plain, shape);
 }
 
 TEST_F(SoundTest, RefusedFileLeavesTheSoundEmptyAndSilent)

@@ -1,8 +1,17 @@
-// WaveFixture.h: wave files built in memory for the sound tests, in the chunk layouts writers use.
+// WaveFixture.h: wave files built in memory for the sound tests, in the chunk layouts writers use, a
+// scratch folder to put them in, and a wait for the sound threads.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "TestSupport.h"
+#include "core/String.h"
+#include "data/ProgramFolder.h"
+#include "platform/Platform.h"
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -14,7 +23,7 @@ enum class WaveChunks {
     OddList,     // "fmt " of 16, a "LIST" of 5 bytes and its pad byte, "data"
 };
 
-struct WaveSpec {
+struct WaveShape {
     uint16_t formatTag = 1;
     uint16_t channels = 1;
     uint32_t rate = 8000;
@@ -48,21 +57,21 @@ inline Bytes Pattern(size_t count, uint32_t seed = 1)
     return out;
 }
 
-inline Bytes WaveFile(const Bytes& data, WaveChunks chunks = WaveChunks::Plain, WaveSpec spec = WaveSpec())
+inline Bytes WaveFile(const Bytes& data, WaveChunks chunks = WaveChunks::Plain, WaveShape shape = WaveShape())
 {
-    uint16_t align = spec.blockAlign ? spec.blockAlign : static_cast<uint16_t>(spec.channels * spec.bits / 8);
+    uint16_t align = shape.blockAlign ? shape.blockAlign : static_cast<uint16_t>(shape.channels * shape.bits / 8);
     Bytes out;
     PutId(out, "RIFF");
     Put32(out, 0);  // patched below
     PutId(out, "WAVE");
     PutId(out, "fmt ");
     Put32(out, chunks == WaveChunks::LongFormat ? 18 : 16);
-    Put16(out, spec.formatTag);
-    Put16(out, spec.channels);
-    Put32(out, spec.rate);
-    Put32(out, spec.rate * align);
+    Put16(out, shape.formatTag);
+    Put16(out, shape.channels);
+    Put32(out, shape.rate);
+    Put32(out, shape.rate * align);
     Put16(out, align);
-    Put16(out, spec.bits);
+    Put16(out, shape.bits);
     if (chunks == WaveChunks::LongFormat) {
         Put16(out, 0);
     }
@@ -103,3 +112,25 @@ inline std::vector<uint32_t> Lengths(const std::vector<Bytes>& buffers, size_t f
     }
     return out;
 }
+
+// Polls every millisecond, for 20 seconds at most: whether `done` came true.
+template <class Done>
+bool WaitUntil(Done done)
+{
+    for (int i = 0; i < 20000 && !done(); ++i) {
+        PlatSleep(1);
+    }
+    return done();
+}
+
+// Each test gets its own program folder; Put writes a file into its Data folder.
+class WaveFolderTest : public ::testing::Test {
+protected:
+    String Put(const char* name, const Bytes& bytes)
+    {
+        scratch.Write(std::string("Data/") + name, bytes);
+        return ProgramFolder() + "Data\\" + name;
+    }
+
+    ScratchFolder scratch;
+};

@@ -80,6 +80,7 @@ struct ScriptedRun {
         : runner(&display, Parse(script), numerator, denominator)
     {
         PaintScene::presses = 0;
+        PaintScene::typedLast = 0;
         PaintScene::tap = Point();
         PaintApplication::log = &log;
         PlatUseVirtualTicks(0);

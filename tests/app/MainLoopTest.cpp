@@ -57,31 +57,23 @@ TEST(MainLoop, WrappingTickCounterGivesTheRightStep)
 
 TEST(MainLoop, MinimisedWindowWaitsAndThenGetsTheWholeTime)
 {
-    ScratchFolder folder;
-    LoopFixture f;
-    f.Turn(1000);
-    f.Turn(1000, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED)});
-    f.Turn(3000);  // taken while waiting: nothing to do
-    f.Turn(5000, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_RESTORED)});
-    f.Turn(5000);
-    RunApplication(TestApplication::Create);
-    EXPECT_EQ(f.window.waits, 2);
-    ASSERT_EQ(f.log.steps.size(), 3u);
-    EXPECT_FLOAT_EQ(f.log.steps[2], 4.0f);
-}
-
-TEST(MainLoop, HiddenByAnotherWindowCountsAsMinimised)
-{
-    ScratchFolder folder;
-    LoopFixture f;
-    f.Turn(1000);
-    f.Turn(1000, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_HIDDEN)});
-    f.Turn(2000, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_MAXIMISED)});
-    f.Turn(2000);
-    RunApplication(TestApplication::Create);
-    EXPECT_EQ(f.window.waits, 1);
-    ASSERT_EQ(f.log.steps.size(), 3u);
-    EXPECT_FLOAT_EQ(f.log.steps[2], 1.0f);
+    const struct {
+        uint32_t away, back;
+    } cases[] = {{PLAT_SIZE_MINIMISED, PLAT_SIZE_RESTORED}, {PLAT_SIZE_HIDDEN, PLAT_SIZE_MAXIMISED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.away);
+        ScratchFolder folder;
+        LoopFixture f;
+        f.Turn(1000);
+        f.Turn(1000, {Msg(PLAT_MSG_SIZE, c.away)});
+        f.Turn(3000);  // taken while waiting: nothing to do
+        f.Turn(5000, {Msg(PLAT_MSG_SIZE, c.back)});
+        f.Turn(5000);
+        RunApplication(TestApplication::Create);
+        EXPECT_EQ(f.window.waits, 2);
+        ASSERT_EQ(f.log.steps.size(), 3u);
+        EXPECT_FLOAT_EQ(f.log.steps[2], 4.0f);
+    }
 }
 
 TEST(MainLoop, UnfocusedWindowRunsNoFramesAndAccumulatesNoTime)
@@ -214,5 +206,44 @@ TEST(MainLoop, FailedStartsEndQuietlyWithZero)
         EXPECT_EQ(RunApplication(TestApplication::Create), 0);
         EXPECT_EQ(f.log.events, Expected({"destroy application"}));
         EXPECT_FALSE(f.display.IsOpen());
+    }
+}
+
+TEST(MainLoop, OpenDisplayThenCloseDisplay)
+{
+    const struct {
+        bool doubled;
+        int32_t width, height;
+    } cases[] = {{false, 240, 320}, {true, 120, 160}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.doubled ? "double" : "single");
+        ScratchFolder folder;
+        if (c.doubled) {
+            folder.Write("Double.qtx", {});
+        }
+        LoopFixture f;
+        ASSERT_TRUE(f.display.SetLayout(240, 320, -640, 2));
+        TestApplication app;
+        ASSERT_TRUE(app.Init());
+        app.RegisterScenes();
+        EXPECT_TRUE(app.OpenDisplay(f.window.Handle()));
+        EXPECT_EQ(app.IsDisplayOpen(), 1);
+        EXPECT_TRUE(f.display.IsOpen());
+        Gf2D* display = app.GetWorld()->GetDisplay();
+        EXPECT_EQ(display->GetBackBuffer()->Width(), c.width);
+        EXPECT_EQ(display->GetBackBuffer()->Height(), c.height);
+        EXPECT_EQ(display->GetDisplayProperties().cbxPitch, -640);  // the record as the library gave it
+        app.Update(0.0f, false);
+        EXPECT_TRUE(app.Render());
+        EXPECT_EQ(f.display.BeginDrawCount(), 1);
+
+        EXPECT_TRUE(app.CloseDisplay());
+        EXPECT_EQ(app.IsDisplayOpen(), 0);
+        EXPECT_FALSE(f.display.IsOpen());
+        EXPECT_TRUE(display->GetBackBuffer()->IsEmpty());
+        // A paint after the close draws nothing into the released back buffer.
+        EXPECT_TRUE(app.Render());
+        EXPECT_EQ(f.display.BeginDrawCount(), 1);
+        EXPECT_EQ(f.log.renders, 1);
     }
 }

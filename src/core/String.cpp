@@ -28,6 +28,26 @@ T* NewBuffer(const T* text, int32_t n)
     return buffer;
 }
 
+// Installs a new buffer of newLength units, freeing the old one.
+template <typename T>
+void ReplaceBuffer(T*& data, int32_t& length, T* buffer, int32_t newLength)
+{
+    delete[] data;
+    data = buffer;
+    length = newLength;
+}
+
+// Appends in one exact allocation. `added` may point into the old buffer: it is read before the free.
+template <typename T>
+void SpliceBuffer(T*& data, int32_t& length, const T* added, int32_t addedLength)
+{
+    T* buffer = new T[length + addedLength + 1];
+    memcpy(buffer, data, sizeof(T) * length);
+    memcpy(buffer + length, added, sizeof(T) * addedLength);
+    buffer[length + addedLength] = 0;
+    ReplaceBuffer(data, length, buffer, length + addedLength);
+}
+
 // Digits least significant first, then the sign, then reversed in place, as the text rule says.
 template <typename T>
 int32_t FormatNumber(T* out, uint32_t magnitude, bool negative, int base)
@@ -55,6 +75,15 @@ uint32_t Magnitude(int32_t value)
     return value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
 }
 
+// Integer to text into a buffer of exactly the digits; a base outside 2..36 leaves it empty.
+template <typename T>
+void WriteNumber(T*& data, int32_t& length, uint32_t magnitude, bool negative, int base)
+{
+    T digits[40];
+    int32_t n = base < 2 || base > 36 ? 0 : FormatNumber(digits, magnitude, negative, base);
+    ReplaceBuffer(data, length, NewBuffer(digits, n), n);
+}
+
 }  // namespace
 
 // ---- String ----
@@ -70,9 +99,12 @@ String::String(const char* text) : data(nullptr), length(TextLength(text))
 
 String::String(const String& other) : data(NewBuffer(other.data, other.length)), length(other.length) {}
 
-String::String(int32_t value, int base) : String() { SetInt(value, base); }
+String::String(int32_t value, int base) : data(nullptr), length(0)
+{
+    WriteNumber(data, length, Magnitude(value), value < 0, base);
+}
 
-String::String(uint32_t value, int base) : String() { SetUnsigned(value, base); }
+String::String(uint32_t value, int base) : data(nullptr), length(0) { WriteNumber(data, length, value, false, base); }
 
 String::String(const WideString& wide) : data(new char[wide.Length() + 1]), length(wide.Length())
 {
@@ -96,21 +128,9 @@ String& String::operator=(const char* text)
     return *this;
 }
 
-void String::Replace(char* buffer, int32_t newLength)
-{
-    delete[] data;
-    data = buffer;
-    length = newLength;
-}
+void String::Replace(char* buffer, int32_t newLength) { ReplaceBuffer(data, length, buffer, newLength); }
 
-void String::Splice(const char* added, int32_t addedLength)
-{
-    char* buffer = new char[length + addedLength + 1];
-    memcpy(buffer, data, length);
-    memcpy(buffer + length, added, addedLength);
-    buffer[length + addedLength] = 0;
-    Replace(buffer, length + addedLength);
-}
+void String::Splice(const char* added, int32_t addedLength) { SpliceBuffer(data, length, added, addedLength); }
 
 void String::Clear() { Replace(NewBuffer<char>(nullptr, 0), 0); }
 
@@ -140,8 +160,7 @@ void String::Append(const char* text)
 void String::Append(const String& other)
 {
     if (other.length > 0) {
-        String copy(other);  // appending a string to itself reads the old buffer
-        Splice(copy.data, copy.length);
+        Splice(other.data, other.length);  // also for itself: the old buffer lives until the copy is made
     }
 }
 
@@ -159,28 +178,6 @@ String String::ToUpper() const
     String copy(*this);
     copy.MakeUpper();
     return copy;
-}
-
-void String::SetInt(int32_t value, int base)
-{
-    if (base < 2 || base > 36) {
-        Clear();
-        return;
-    }
-    char digits[40];
-    int32_t n = FormatNumber(digits, Magnitude(value), value < 0, base);
-    Replace(NewBuffer(digits, n), n);
-}
-
-void String::SetUnsigned(uint32_t value, int base)
-{
-    if (base < 2 || base > 36) {
-        Clear();
-        return;
-    }
-    char digits[40];
-    int32_t n = FormatNumber(digits, value, false, base);
-    Replace(NewBuffer(digits, n), n);
 }
 
 String operator+(const String& a, char c)
@@ -260,12 +257,15 @@ WideString::WideString(const uint16_t* text) : data(nullptr), length(TextLength(
 WideString::WideString(const WideString& other)
     : data(NewBuffer(other.data, other.length)), length(other.length) {}
 
-WideString::WideString(int32_t value, int base) : WideString()
+WideString::WideString(int32_t value, int base) : data(nullptr), length(0)
 {
-    SetNumber(Magnitude(value), value < 0, base);
+    WriteNumber(data, length, Magnitude(value), value < 0, base);
 }
 
-WideString::WideString(uint32_t value, int base) : WideString() { SetNumber(value, false, base); }
+WideString::WideString(uint32_t value, int base) : data(nullptr), length(0)
+{
+    WriteNumber(data, length, value, false, base);
+}
 
 WideString::~WideString() { delete[] data; }
 
@@ -275,31 +275,11 @@ WideString& WideString::operator=(const WideString& other)
     return *this;
 }
 
-void WideString::SetNumber(uint32_t magnitude, bool negative, int base)
-{
-    if (base < 2 || base > 36) {
-        Clear();
-        return;
-    }
-    uint16_t digits[40];
-    int32_t n = FormatNumber(digits, magnitude, negative, base);
-    Replace(NewBuffer(digits, n), n);
-}
-
-void WideString::Replace(uint16_t* buffer, int32_t newLength)
-{
-    delete[] data;
-    data = buffer;
-    length = newLength;
-}
+void WideString::Replace(uint16_t* buffer, int32_t newLength) { ReplaceBuffer(data, length, buffer, newLength); }
 
 void WideString::Splice(const uint16_t* added, int32_t addedLength)
 {
-    uint16_t* buffer = new uint16_t[length + addedLength + 1];
-    memcpy(buffer, data, sizeof(uint16_t) * length);
-    memcpy(buffer + length, added, sizeof(uint16_t) * addedLength);
-    buffer[length + addedLength] = 0;
-    Replace(buffer, length + addedLength);
+    SpliceBuffer(data, length, added, addedLength);
 }
 
 void WideString::Clear() { Replace(NewBuffer<uint16_t>(nullptr, 0), 0); }
@@ -322,8 +302,7 @@ void WideString::Append(uint16_t unit) { Splice(&unit, 1); }
 void WideString::Append(const WideString& other)
 {
     if (other.length > 0) {
-        WideString copy(other);
-        Splice(copy.data, copy.length);
+        Splice(other.data, other.length);
     }
 }
 

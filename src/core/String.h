@@ -20,26 +20,19 @@ public:
     String& operator=(const String& other);    // Assign
     String& operator=(const char* text);       // Assign
 
-    int32_t Length() const { return length; }
+    int32_t Length() const { return length; }  // characters, without the terminating 0
     bool IsEmpty() const { return length == 0; }
-    const char* CStr() const { return data; }  // valid until the next change
+    const char* CStr() const { return data; }  // terminated; valid until the next change
     char At(int32_t index) const { return data[index]; }  // caller keeps index in range
 
-    void Clear();
+    void Clear();                              // becomes empty (a fresh 1-byte buffer)
     void Assign(const char* text);             // null clears
     void Assign(const String& other);          // self-assignment leaves it unchanged
-    void Append(char c);
+    void Append(char c);                       // one character at the end
     void Append(const char* text);             // null or empty: unchanged
-    void Append(const String& other);
+    void Append(const String& other);          // empty: unchanged; appending itself doubles it
     void MakeUpper();                          // 'a'..'z' only
-    String ToUpper() const;
-
-    // Writes an integer into this string (the integer constructors use these).
-    void SetInt(int32_t value, int base);
-    void SetUnsigned(uint32_t value, int base);
-
-    // Raw access for readers that fill a string of known length (files, name entry).
-    char* Data() { return data; }
+    String ToUpper() const;                    // a copy with MakeUpper applied
 
 private:
     void Replace(char* buffer, int32_t newLength);
@@ -62,36 +55,35 @@ bool operator<(const String& a, const String& b);       // signed bytes, shorter
 // 16-bit text, used only where the platform takes or gives 16-bit text.
 class WideString {
 public:
-    WideString();
+    WideString();                                // empty
     explicit WideString(const String& narrow);   // widening: each byte becomes one unit
     WideString(const uint16_t* text);            // copy up to the 0 unit; null gives empty
-    WideString(const WideString& other);
-    WideString(int32_t value, int base);
-    WideString(uint32_t value, int base);
+    WideString(const WideString& other);         // independent copy
+    WideString(int32_t value, int base);         // signed integer in base 2..36, else empty
+    WideString(uint32_t value, int base);        // unsigned integer in base 2..36, else empty
     ~WideString();
 
-    WideString& operator=(const WideString& other);
+    WideString& operator=(const WideString& other);  // Assign
 
-    int32_t Length() const { return length; }
+    int32_t Length() const { return length; }    // units, without the terminating 0
     bool IsEmpty() const { return length == 0; }
-    const uint16_t* CStr() const { return data; }
-    uint16_t At(int32_t index) const { return data[index]; }
+    const uint16_t* CStr() const { return data; }  // terminated; valid until the next change
+    uint16_t At(int32_t index) const { return data[index]; }  // caller keeps index in range
 
-    void Clear();
-    void Assign(const WideString& other);
+    void Clear();                                // becomes empty
+    void Assign(const WideString& other);        // self-assignment leaves it unchanged
     void Assign(const char* text);               // widened; null clears
-    void Append(uint16_t unit);
-    void Append(const WideString& other);
+    void Append(uint16_t unit);                  // one unit at the end
+    void Append(const WideString& other);        // empty: unchanged
 
 private:
     void Replace(uint16_t* buffer, int32_t newLength);
     void Splice(const uint16_t* added, int32_t addedLength);
-    void SetNumber(uint32_t magnitude, bool negative, int base);
 
     uint16_t* data;
     int32_t length;
 };
 
-WideString operator+(const WideString& a, char c);
+WideString operator+(const WideString& a, char c);                // the character widened
 WideString operator+(const WideString& a, const uint16_t* text);  // null or empty adds nothing
 WideString operator+(const WideString& a, const WideString& b);

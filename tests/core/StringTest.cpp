@@ -102,4 +102,6 @@ TEST(WideString, NarrowWidenRoundTrip)
     WideString joined = WideString(String("ab")) + 'c' + WideString(String("de"));
     EXPECT_EQ(String(joined), "abcde");
     EXPECT_EQ(String(joined + static_cast<const uint16_t*>(nullptr)), "abcde");
+    joined.Append(joined);
+    EXPECT_EQ(String(joined), "abcdeabcde");
 }

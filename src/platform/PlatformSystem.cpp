@@ -1,11 +1,13 @@
 // PlatformSystem.cpp: tick counter (real or virtual), local time, the seeded generator and threads.
 #include "platform/Platform.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace {
@@ -96,22 +98,44 @@ void PlatFixRandomSeed(uint32_t seed)
 void PlatUnfixRandomSeed() { seedFixed = false; }
 
 struct PlatThread {
-    std::thread thread;
+    pthread_t id;
 };
 
+namespace {
+
+// The thread owns its start record, so a detached handle may be freed while the thread still starts.
+struct ThreadStart {
+    void (*entry)(void*);
+    void* argument;
+};
+
+void* RunThread(void* start)
+{
+    ThreadStart copy = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    copy.entry(copy.argument);
+    return nullptr;
+}
+
+}  // namespace
+
+// pthreads rather than std::thread: a thread that cannot be started gives null, never an exception.
 PlatThread* PlatStartThread(void (*entry)(void*), void* argument)
 {
-    PlatThread* t = new PlatThread;
-    t->thread = std::thread(entry, argument);
-    return t;
+    ThreadStart* start = new (std::nothrow) ThreadStart{entry, argument};
+    PlatThread* thread = new (std::nothrow) PlatThread;
+    if (start == nullptr || thread == nullptr || pthread_create(&thread->id, nullptr, RunThread, start) != 0) {
+        delete start;
+        delete thread;
+        return nullptr;
+    }
+    return thread;
 }
 
 void PlatJoinThread(PlatThread* thread)
 {
     if (thread) {
-        if (thread->thread.joinable()) {
-            thread->thread.join();
-        }
+        pthread_join(thread->id, nullptr);
         delete thread;
     }
 }
@@ -119,9 +143,7 @@ void PlatJoinThread(PlatThread* thread)
 void PlatDetachThread(PlatThread* thread)
 {
     if (thread) {
-        if (thread->thread.joinable()) {
-            thread->thread.detach();
-        }
+        pthread_detach(thread->id);
         delete thread;
     }
 }

@@ -1,6 +1,7 @@
-// PlatformTest.cpp: case-insensitive game paths, the program path, ticks, the generator.
+// PlatformTest.cpp: case-insensitive game paths, the program path, ticks, the generator, threads.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "TestSupport.h"
@@ -63,4 +64,21 @@ TEST(PlatformRandom, SeededSequenceRepeatsAndIsNonNegative)
     for (int32_t v : first) {
         EXPECT_EQ(PlatRandom(), v);
     }
+}
+
+TEST(PlatformThreads, EntryRunsWithItsArgumentJoinedOrDetached)
+{
+    static std::atomic<int> runs{0};  // static: the detached thread may outlive a failed wait
+    auto entry = [](void* argument) { static_cast<std::atomic<int>*>(argument)->fetch_add(1); };
+    PlatThread* joined = PlatStartThread(entry, &runs);
+    ASSERT_NE(joined, nullptr);
+    PlatJoinThread(joined);
+    EXPECT_EQ(runs.load(), 1);
+    PlatThread* detached = PlatStartThread(entry, &runs);
+    ASSERT_NE(detached, nullptr);
+    PlatDetachThread(detached);  // the handle goes at once; the thread runs on
+    for (int i = 0; i < 10000 && runs.load() < 2; i++) {
+        PlatSleep(1);
+    }
+    EXPECT_EQ(runs.load(), 2);
 }

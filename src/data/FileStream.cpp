@@ -3,6 +3,21 @@
 
 #include "platform/Platform.h"
 
+namespace {
+
+// True when nothing was open or the platform closed the file; the handle is gone either way.
+bool CloseFile(PlatFile*& file)
+{
+    if (!file) {
+        return true;
+    }
+    bool ok = PlatClose(file);
+    file = nullptr;
+    return ok;
+}
+
+}  // namespace
+
 FileInputStream::FileInputStream() : file(nullptr) {}
 
 FileInputStream::FileInputStream(const String& path) : file(nullptr)
@@ -22,15 +37,7 @@ bool FileInputStream::Open(const String& path)
     return file != nullptr;
 }
 
-bool FileInputStream::Close()
-{
-    if (!file) {
-        return true;
-    }
-    bool ok = PlatClose(file);
-    file = nullptr;
-    return ok;
-}
+bool FileInputStream::Close() { return CloseFile(file); }
 
 int32_t FileInputStream::Read(void* buffer, int32_t count)
 {
@@ -86,15 +93,7 @@ bool FileOutputStream::Open(const String& path)
     return file != nullptr;
 }
 
-bool FileOutputStream::Close()
-{
-    if (!file) {
-        return true;
-    }
-    bool ok = PlatClose(file);
-    file = nullptr;
-    return ok;
-}
+bool FileOutputStream::Close() { return CloseFile(file); }
 
 int32_t FileOutputStream::Write(const void* data, int32_t count)
 {

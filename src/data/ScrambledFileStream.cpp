@@ -17,25 +17,40 @@ const int32_t kChecksumBytes = 2;
 // Verify folds the stored bytes in pieces of this size, so a huge file needs no huge buffer.
 const int32_t kVerifyPiece = 4096;
 
-// Grows a scratch buffer to exactly the asked size when a larger request than before comes.
-uint8_t* GrowScratch(uint8_t*& scratch, int32_t& capacity, int32_t count)
-{
-    if (count > capacity) {
-        delete[] scratch;
-        scratch = new (std::nothrow) uint8_t[count];
-        capacity = scratch ? count : 0;
-    }
-    return scratch;
-}
-
 }  // namespace
 
-ScrambledFileInputStream::ScrambledFileInputStream()
+ScrambleState::ScrambleState()
     : scrambler(new KeyedScrambler), checksum(new KeyedChecksum), scratch(nullptr), scratchCapacity(0)
 {
 }
 
-ScrambledFileInputStream::ScrambledFileInputStream(const String& path) : ScrambledFileInputStream()
+ScrambleState::~ScrambleState()
+{
+    delete[] scratch;
+    delete checksum;
+    delete scrambler;
+}
+
+void ScrambleState::SetKey(uint32_t key)
+{
+    scrambler->SetKey(key);
+    checksum->SetKey(key);
+    checksum->Reset();
+}
+
+uint8_t* ScrambleState::Scratch(int32_t count)
+{
+    if (count > scratchCapacity) {
+        delete[] scratch;
+        scratch = new (std::nothrow) uint8_t[count];
+        scratchCapacity = scratch ? count : 0;
+    }
+    return scratch;
+}
+
+ScrambledFileInputStream::ScrambledFileInputStream() {}
+
+ScrambledFileInputStream::ScrambledFileInputStream(const String& path)
 {
     ScrambledFileInputStream::Open(path);
 }
@@ -43,14 +58,6 @@ ScrambledFileInputStream::ScrambledFileInputStream(const String& path) : Scrambl
 ScrambledFileInputStream::~ScrambledFileInputStream()
 {
     FileInputStream::Close();
-    delete[] scratch;
-    delete checksum;
-    delete scrambler;
-}
-
-uint8_t* ScrambledFileInputStream::Scratch(int32_t count)
-{
-    return GrowScratch(scratch, scratchCapacity, count);
 }
 
 bool ScrambledFileInputStream::Open(const String& path)
@@ -76,24 +83,22 @@ int32_t ScrambledFileInputStream::Read(void* buffer, int32_t count)
     if (!file || count <= 0) {
         return 0;
     }
-    uint8_t* stored = Scratch(count);
+    uint8_t* stored = state.Scratch(count);
     if (!stored) {
         return 0;
     }
     int32_t n = FileInputStream::Read(stored, count);
     uint8_t* out = static_cast<uint8_t*>(buffer);
     for (int32_t i = 0; i < n; i++) {
-        scrambler->Unscramble(stored[i], &out[i]);
+        state.scrambler->Unscramble(stored[i], &out[i]);
     }
     return n;
 }
 
 void ScrambledFileInputStream::SetKey(uint32_t key)
 {
-    scrambler->SetKey(key);
-    checksum->SetKey(key);
-    scrambler->ResetDecode();
-    checksum->Reset();
+    state.SetKey(key);
+    state.scrambler->ResetDecode();
     uint8_t lead[kLeadBytes];
     Read(lead, kLeadBytes);
 }
@@ -109,42 +114,31 @@ bool ScrambledFileInputStream::Verify()
     if (here < 0 || size < 0 || m < 0 || !Seek(kTagBytes)) {
         return false;
     }
-    checksum->Reset();
+    state.checksum->Reset();
     uint8_t piece[kVerifyPiece];
     bool ok = true;
     for (int32_t left = m; left > 0 && ok;) {
         int32_t n = left < kVerifyPiece ? left : kVerifyPiece;
         ok = FileInputStream::Read(piece, n) == n;
-        checksum->Update(piece, n);
+        state.checksum->Update(piece, n);
         left -= n;
     }
     uint8_t stored[kChecksumBytes];
     ok = ok && FileInputStream::Read(stored, kChecksumBytes) == kChecksumBytes;
     ok = Seek(here) && ok;
-    return ok && (stored[0] | (stored[1] << 8)) == checksum->Value();
+    return ok && (stored[0] | (stored[1] << 8)) == state.checksum->Value();
 }
 
-ScrambledFileOutputStream::ScrambledFileOutputStream()
-    : scrambler(new KeyedScrambler), checksum(new KeyedChecksum), scratch(nullptr), scratchCapacity(0)
-{
-}
+ScrambledFileOutputStream::ScrambledFileOutputStream() {}
 
-ScrambledFileOutputStream::ScrambledFileOutputStream(const String& path) : ScrambledFileOutputStream()
+ScrambledFileOutputStream::ScrambledFileOutputStream(const String& path)
 {
     ScrambledFileOutputStream::Open(path);
 }
 
 ScrambledFileOutputStream::~ScrambledFileOutputStream()
 {
-    FileOutputStream::Close();
-    delete[] scratch;
-    delete checksum;
-    delete scrambler;
-}
-
-uint8_t* ScrambledFileOutputStream::Scratch(int32_t count)
-{
-    return GrowScratch(scratch, scratchCapacity, count);
+    FileOutputStream::Close();  // without the checksum: an unfinished file never passes Verify
 }
 
 bool ScrambledFileOutputStream::Open(const String& path)
@@ -164,7 +158,7 @@ bool ScrambledFileOutputStream::Close()
     if (!file) {
         return true;
     }
-    uint16_t value = checksum->Value();
+    uint16_t value = state.checksum->Value();
     uint8_t stored[kChecksumBytes] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
     bool ok = FileOutputStream::Write(stored, kChecksumBytes) == kChecksumBytes;
     ok = Flush() && ok;
@@ -176,24 +170,22 @@ int32_t ScrambledFileOutputStream::Write(const void* data, int32_t count)
     if (!file || count <= 0) {
         return 0;
     }
-    uint8_t* stored = Scratch(count);
+    uint8_t* stored = state.Scratch(count);
     if (!stored) {
         return 0;
     }
     const uint8_t* in = static_cast<const uint8_t*>(data);
     for (int32_t i = 0; i < count; i++) {
-        scrambler->Scramble(in[i], &stored[i]);
+        state.scrambler->Scramble(in[i], &stored[i]);
     }
-    checksum->Update(stored, count);
+    state.checksum->Update(stored, count);
     return FileOutputStream::Write(stored, count);
 }
 
 bool ScrambledFileOutputStream::SetKey(uint32_t key)
 {
-    scrambler->SetKey(key);
-    checksum->SetKey(key);
-    scrambler->ResetEncode();
-    checksum->Reset();
+    state.SetKey(key);
+    state.scrambler->ResetEncode();
     uint8_t lead[kLeadBytes];
     for (int32_t i = 0; i < kLeadBytes; i++) {
         lead[i] = static_cast<uint8_t>(PlatRandom() & 0xFF);

@@ -12,6 +12,28 @@
 class KeyedScrambler;
 class KeyedChecksum;
 
+// What both scrambled streams add to a file stream: the scrambler and checksum they own and a
+// scratch buffer that grows to exactly the largest single Read or Write and never shrinks.
+class ScrambleState {
+public:
+    ScrambleState();   // key 0, no scratch buffer
+    ~ScrambleState();  // frees the buffer and both machines
+
+    // Gives the key to both machines and resets the checksum; the stream resets the scrambler its way.
+    void SetKey(uint32_t key);
+    uint8_t* Scratch(int32_t count);  // room for count bytes; null without memory
+
+    KeyedScrambler* scrambler;
+    KeyedChecksum* checksum;
+
+private:
+    ScrambleState(const ScrambleState&) = delete;
+    ScrambleState& operator=(const ScrambleState&) = delete;
+
+    uint8_t* scratch;
+    int32_t scratchCapacity;
+};
+
 // Reads a scrambled file: Open tests the tag, SetKey consumes the lead bytes, Verify tests the checksum.
 class ScrambledFileInputStream : public FileInputStream {
 public:
@@ -27,12 +49,7 @@ public:
     bool Verify();                              // the stored checksum matches; position kept
 
 private:
-    uint8_t* Scratch(int32_t count);
-
-    KeyedScrambler* scrambler;
-    KeyedChecksum* checksum;
-    uint8_t* scratch;
-    int32_t scratchCapacity;
+    ScrambleState state;
 };
 
 // Writes a scrambled file: Open writes the tag, SetKey the lead bytes, Close the checksum.
@@ -52,10 +69,5 @@ public:
     bool SetKey(uint32_t key);                  // resets both machines and writes 8 random lead bytes; false if short
 
 private:
-    uint8_t* Scratch(int32_t count);
-
-    KeyedScrambler* scrambler;
-    KeyedChecksum* checksum;
-    uint8_t* scratch;
-    int32_t scratchCapacity;
+    ScrambleState state;
 };

@@ -79,6 +79,7 @@ TEST(FileStreams, PlainBytesAsWrittenAndShortReads)
 TEST(ScrambledStreams, EmptyPayloadIsFourteenBytesAndVerifies)
 {
     ScratchFolder folder;
+    PlatSeedRandom(3);  // fixed lead bytes: the wrong-key check does not hang on earlier tests' draws
     WriteScrambled("Data\\empty.dat", {}, {});
     std::vector<uint8_t> file = folder.Read("Data/empty.dat");
     ASSERT_EQ(file.size(), 14u);
@@ -144,6 +145,7 @@ TEST(ScrambledStreams, OpenWantsTheExactTag)
 TEST(ScrambledStreams, FileLeftWithoutCloseFailsVerify)
 {
     ScratchFolder folder;
+    PlatSeedRandom(5);  // fixed lead bytes, whatever ran before
     {
         ScrambledFileOutputStream out(PathOf("Data\\cut.dat"));
         ASSERT_TRUE(out.SetKey(kKey));

@@ -1,14 +1,11 @@
 // SceneManager.cpp: sorted scene table with binary search, and the request-driven scene switch.
 #include "engine/SceneManager.h"
 
-#include <new>
-
 #include "engine/Scene.h"
 #include "platform/Platform.h"
 
 SceneManager::SceneManager()
-    : entries(nullptr), count(0), capacity(0), currentScene(nullptr), loadPending(true),
-      activeTime(0.0f), totalTime(0.0f), seed(PlatGetTickCount())
+    : currentScene(nullptr), loadPending(true), activeTime(0.0f), totalTime(0.0f), seed(PlatGetTickCount())
 {
     PlatSeedRandom(seed);
     SceneManager::Reset();
@@ -30,54 +27,11 @@ bool SceneManager::Reset()
 
 bool SceneManager::RemoveAllScenes()
 {
-    for (int32_t i = 0; i < count; i++) {
-        delete entries[i]->scene;
-        delete entries[i];
+    for (int32_t i = 0; i < scenes.Count(); i++) {
+        delete scenes.ValueAt(i);
     }
-    delete[] entries;
-    entries = nullptr;
-    count = 0;
-    capacity = 0;
+    scenes.Clear();
     return SceneManager::Reset();
-}
-
-// Narrows [lo, hi] by halves as the table was always searched, then picks the slot before, at
-// or after hi.
-int32_t SceneManager::InsertPosition(const String& name) const
-{
-    int32_t lo = 0;
-    int32_t hi = count - 1;
-    while (hi - lo > 1) {
-        int32_t mid = (lo + hi) / 2;
-        if (name < entries[mid]->name) {
-            hi = mid - 1;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    if (name < entries[lo]->name) {
-        return lo;
-    }
-    if (name < entries[hi]->name) {
-        return hi;
-    }
-    return hi + 1;
-}
-
-bool SceneManager::Grow()
-{
-    int32_t newCapacity = 2 * capacity + 1;
-    Entry** grown = new (std::nothrow) Entry*[newCapacity];
-    if (!grown) {
-        return false;
-    }
-    for (int32_t i = 0; i < count; i++) {
-        grown[i] = entries[i];
-    }
-    delete[] entries;
-    entries = grown;
-    capacity = newCapacity;
-    return true;
 }
 
 bool SceneManager::RegisterScene(Scene* scene)
@@ -85,60 +39,25 @@ bool SceneManager::RegisterScene(Scene* scene)
     if (!scene) {
         return false;
     }
-    if (FindScene(scene->GetName())) {
-        delete scene;
-        return false;
-    }
+    int32_t at = 0;
     // Without memory for the entry the scene cannot be held, so it is destroyed like a duplicate.
-    if (count == capacity && !Grow()) {
+    if (scenes.Search(scene->GetName(), &at) >= 0 || !scenes.Insert(at, scene->GetName(), scene)) {
         delete scene;
         return false;
     }
-    Entry* entry = new (std::nothrow) Entry{scene->GetName(), scene};
-    if (!entry) {
-        delete scene;
-        return false;
-    }
-    int32_t at = count == 0 ? 0 : InsertPosition(entry->name);
-    for (int32_t i = count; i > at; i--) {
-        entries[i] = entries[i - 1];
-    }
-    entries[at] = entry;
-    count++;
     scene->SetOwner(this);
     return true;
 }
 
 Scene* SceneManager::FindScene(const String& name) const
 {
-    if (count == 0) {
-        return nullptr;
-    }
-    int32_t lo = 0;
-    int32_t hi = count - 1;
-    while (hi - lo > 1) {
-        int32_t mid = (lo + hi) / 2;
-        if (entries[mid]->name == name) {
-            return entries[mid]->scene;
-        }
-        if (name < entries[mid]->name) {
-            hi = mid - 1;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    if (entries[lo]->name == name) {
-        return entries[lo]->scene;
-    }
-    if (entries[hi]->name == name) {
-        return entries[hi]->scene;
-    }
-    return nullptr;
+    int32_t found = scenes.Search(name, nullptr);
+    return found >= 0 ? scenes.ValueAt(found) : nullptr;
 }
 
 Scene* SceneManager::GetSceneAt(int32_t index) const
 {
-    return index >= 0 && index < count ? entries[index]->scene : nullptr;
+    return index >= 0 && index < scenes.Count() ? scenes.ValueAt(index) : nullptr;
 }
 
 bool SceneManager::SetFirstScene(const String& name)

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/String.h"
+#include "engine/NameTable.h"
 
 class Scene;
 
@@ -31,23 +32,16 @@ public:
     bool IsLoadPending() const { return loadPending; }
     float GetActiveTime() const { return activeTime; }  // sum of unpaused steps
     float GetTotalTime() const { return totalTime; }    // sum of all steps
-    uint32_t GetSeed() const { return seed; }
-    int32_t GetSceneCount() const { return count; }
+    int32_t GetSceneCount() const { return scenes.Count(); }
     Scene* GetSceneAt(int32_t index) const;     // in name order; null out of range (tests, tools)
 
 private:
-    struct Entry {
-        String name;
-        Scene* scene;
-    };
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
 
-    int32_t InsertPosition(const String& name) const;
-    bool Grow();
     bool SwitchToRequested();
 
-    Entry** entries;
-    int32_t count;
-    int32_t capacity;
+    NameTable<Scene> scenes;  // owns the scenes through their entries
     Scene* currentScene;
     bool loadPending;
     float activeTime;

@@ -7,86 +7,11 @@
 
 const float SurfaceCache::kProgressStep = 0.047619049f;
 
-SurfaceCache::SurfaceCache() : table(nullptr), count(0), capacity(0), progressListener(nullptr) {}
+SurfaceCache::SurfaceCache() : progressListener(nullptr) {}
 
 SurfaceCache::~SurfaceCache()
 {
     Empty();
-}
-
-// Narrows [lo, hi] by halves the way every name table of the game is searched; an equal name at mid
-// ends the search at once, otherwise lo and hi are tested last and the sorted place is lo, hi or hi + 1.
-int32_t SurfaceCache::Search(const String& name, int32_t* insertAt) const
-{
-    *insertAt = 0;
-    if (count == 0) {
-        return -1;
-    }
-    int32_t lo = 0;
-    int32_t hi = count - 1;
-    while (hi - lo > 1) {
-        int32_t mid = (lo + hi) / 2;
-        if (table[mid]->name == name) {
-            return mid;
-        }
-        if (name < table[mid]->name) {
-            hi = mid - 1;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    if (table[lo]->name == name) {
-        return lo;
-    }
-    if (table[hi]->name == name) {
-        return hi;
-    }
-    if (name < table[lo]->name) {
-        *insertAt = lo;
-    } else if (name < table[hi]->name) {
-        *insertAt = hi;
-    } else {
-        *insertAt = hi + 1;
-    }
-    return -1;
-}
-
-bool SurfaceCache::Grow()
-{
-    int32_t newCapacity = 2 * capacity + 1;
-    Entry** grown = new (std::nothrow) Entry*[newCapacity];
-    if (grown == nullptr) {
-        return false;
-    }
-    for (int32_t i = 0; i < count; i++) {
-        grown[i] = table[i];
-    }
-    delete[] table;
-    table = grown;
-    capacity = newCapacity;
-    return true;
-}
-
-bool SurfaceCache::Insert(int32_t position, Entry* entry)
-{
-    if (count == capacity && !Grow()) {
-        return false;
-    }
-    for (int32_t i = count; i > position; i--) {
-        table[i] = table[i - 1];
-    }
-    table[position] = entry;
-    count++;
-    return true;
-}
-
-void SurfaceCache::RemoveAt(int32_t index)
-{
-    delete table[index];
-    for (int32_t i = index; i + 1 < count; i++) {
-        table[i] = table[i + 1];
-    }
-    count--;
 }
 
 void SurfaceCache::DestroyRecord(SurfaceRecord* record)
@@ -98,38 +23,35 @@ void SurfaceCache::DestroyRecord(SurfaceRecord* record)
 bool SurfaceCache::Acquire(const String& name)
 {
     int32_t insertAt = 0;
-    int32_t found = Search(name, &insertAt);
+    int32_t found = table.Search(name, &insertAt);
     if (found >= 0) {
-        table[found]->record->useCount++;
+        table.ValueAt(found)->useCount++;
         return true;
     }
     SurfaceRecord* record = new (std::nothrow) SurfaceRecord{1, nullptr};
     Surface* surface = new (std::nothrow) Surface();
-    Entry* entry = new (std::nothrow) Entry{name, record};
-    if (record == nullptr || surface == nullptr || entry == nullptr || !Insert(insertAt, entry)) {
-        delete entry;
+    if (record == nullptr || surface == nullptr || !table.Insert(insertAt, name, record)) {
         delete surface;
         delete record;
         return false;
     }
     record->surface = surface;
     if (progressListener != nullptr) {
-        progressListener->Progress(static_cast<float>(count) * kProgressStep);
+        progressListener->Progress(static_cast<float>(table.Count()) * kProgressStep);
     }
     return surface->LoadFromBmp(name);
 }
 
 bool SurfaceCache::Release(const String& name)
 {
-    int32_t insertAt = 0;
-    int32_t found = Search(name, &insertAt);
+    int32_t found = table.Search(name, nullptr);
     if (found < 0) {
         return false;
     }
-    SurfaceRecord* record = table[found]->record;
+    SurfaceRecord* record = table.ValueAt(found);
     if (record->useCount < 2) {
         DestroyRecord(record);
-        RemoveAt(found);
+        table.RemoveAt(found);
     } else {
         record->useCount--;
     }
@@ -138,29 +60,19 @@ bool SurfaceCache::Release(const String& name)
 
 SurfaceRecord* SurfaceCache::Find(const String& name) const
 {
-    int32_t insertAt = 0;
-    int32_t found = Search(name, &insertAt);
-    return found >= 0 ? table[found]->record : nullptr;
+    int32_t found = table.Search(name, nullptr);
+    return found >= 0 ? table.ValueAt(found) : nullptr;
 }
 
 void SurfaceCache::Empty()
 {
-    for (int32_t i = 0; i < count; i++) {
-        DestroyRecord(table[i]->record);
-        delete table[i];
+    for (int32_t i = 0; i < table.Count(); i++) {
+        DestroyRecord(table.ValueAt(i));
     }
-    delete[] table;
-    table = nullptr;
-    count = 0;
-    capacity = 0;
-}
-
-const String& SurfaceCache::GetNameAt(int32_t index) const
-{
-    return table[index]->name;
+    table.Clear();
 }
 
 SurfaceRecord* SurfaceCache::GetRecordAt(int32_t index) const
 {
-    return index >= 0 && index < count ? table[index]->record : nullptr;
+    return index >= 0 && index < table.Count() ? table.ValueAt(index) : nullptr;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/String.h"
+#include "engine/NameTable.h"
 
 class Surface;
 
@@ -45,29 +46,17 @@ public:
     void SetProgressListener(ProgressListener* listener) { progressListener = listener; }
     ProgressListener* GetProgressListener() const { return progressListener; }
 
-    int32_t GetCount() const { return count; }
-    int32_t GetCapacity() const { return capacity; }
-    const String& GetNameAt(int32_t index) const;   // in table order; the caller keeps index in range
+    int32_t GetCount() const { return table.Count(); }
+    int32_t GetCapacity() const { return table.Capacity(); }
+    const String& GetNameAt(int32_t index) const { return table.NameAt(index); }  // caller keeps index in range
     SurfaceRecord* GetRecordAt(int32_t index) const; // in table order; null out of range (tests, tools)
 
 private:
     SurfaceCache(const SurfaceCache&) = delete;
     SurfaceCache& operator=(const SurfaceCache&) = delete;
 
-    struct Entry {
-        String name;
-        SurfaceRecord* record;
-    };
-
-    // Index of the entry with that name, or -1; *insertAt receives its sorted place when absent.
-    int32_t Search(const String& name, int32_t* insertAt) const;
-    bool Insert(int32_t position, Entry* entry);
-    bool Grow();
-    void RemoveAt(int32_t index);
     static void DestroyRecord(SurfaceRecord* record);
 
-    Entry** table;
-    int32_t count;
-    int32_t capacity;
+    NameTable<SurfaceRecord> table;  // owns the records (and their surfaces) through their entries
     ProgressListener* progressListener;
 };

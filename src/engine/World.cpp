@@ -8,6 +8,7 @@ World::World() : soundEnabled(1) {}
 // Members are torn down here by hand in the order the world's parts depend on each other: the cache
 // first (its bitmaps die with it while it stays an empty, valid object), then the rest, and the scenes
 // last while every member still exists, so whatever they release on the way finds a live, empty cache.
+// The fonts hold no cached bitmap and nothing else refers to them, so member destruction serves.
 World::~World()
 {
     surfaceCache.Empty();

@@ -16,8 +16,9 @@
 class World : public SceneManager {
 public:
     World();  // empty collection, closed display, input all 0, empty fonts and path, empty cache, sound on
-    // Empties the surface cache first, then destroys the path, the fonts, the display, the sprite
-    // collection and last the scenes; releases made on the way find an empty cache and change nothing.
+    // Empties the surface cache first, then destroys the path, the display, the sprite collection and
+    // the scenes; releases made on the way find an empty cache and change nothing. The fonts own only
+    // their strips and go with the other members afterwards.
     ~World() override;
 
     // Clears the input when the current scene has requested a switch, then runs the scene manager's Update.

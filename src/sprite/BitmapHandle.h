@@ -25,7 +25,6 @@ public:
     // The held bitmap, or null when nothing is held or its file failed to load (an empty surface).
     Surface* GetSurface() const;
     bool IsHolding() const { return holding != 0; }
-    SurfaceCache* GetCache() const { return cache; }
     const String& GetName() const { return name; }  // upper case; empty when nothing is held
 
 private:

@@ -13,22 +13,7 @@ Sprite::~Sprite()
     Clear();
 }
 
-bool Sprite::SetOwner(SurfaceCache* cache)
-{
-    if (cache == nullptr) {
-        return false;
-    }
-    if (owner != nullptr) {
-        return true;
-    }
-    owner = cache;
-    for (int32_t i = 0; i < animations.Count(); i++) {
-        if (animations.Get(i) != nullptr) {
-            animations.Get(i)->SetOwner(cache);
-        }
-    }
-    return true;
-}
+bool Sprite::SetOwner(SurfaceCache* cache) { return SetOwnerOnce(&owner, cache, animations); }
 
 int32_t Sprite::LowerBound(const String& key) const
 {

@@ -1,8 +1,6 @@
 // SpriteAnimation.cpp: drawing back to front, bounds, hit tests front to back, and the animation record.
 #include "sprite/SpriteAnimation.h"
 
-#include <new>
-
 #include "sprite/SpriteObj.h"
 #include "sprite/SpriteRecordReader.h"
 
@@ -13,22 +11,7 @@ SpriteAnimation::~SpriteAnimation()
     Clear();
 }
 
-bool SpriteAnimation::SetOwner(SurfaceCache* cache)
-{
-    if (cache == nullptr) {
-        return false;
-    }
-    if (owner != nullptr) {
-        return true;
-    }
-    owner = cache;
-    for (int32_t i = 0; i < layers.Count(); i++) {
-        if (layers.Get(i) != nullptr) {
-            layers.Get(i)->SetOwner(cache);
-        }
-    }
-    return true;
-}
+bool SpriteAnimation::SetOwner(SurfaceCache* cache) { return SetOwnerOnce(&owner, cache, layers); }
 
 bool SpriteAnimation::Draw(Gf2D* display, const Vector2& origin, float t) const
 {
@@ -91,30 +74,5 @@ void SpriteAnimation::Clear()
 bool SpriteAnimation::ReadFromStream(SpriteRecordReader& reader)
 {
     Clear();
-    int32_t count = 0;
-    if (!reader.ReadCount(&count, 4) || !layers.Reserve(count)) {
-        reader.Fail();
-        return false;
-    }
-    for (int32_t i = 0; i < count; i++) {
-        int32_t present = 0;
-        if (!reader.ReadInt(&present)) {
-            return false;
-        }
-        SpriteObj* layer = nullptr;
-        if (present) {
-            layer = new (std::nothrow) SpriteObj();
-            if (layer == nullptr) {
-                reader.Fail();
-                return false;
-            }
-            layer->SetOwner(owner);
-            layer->ReadFromStream(reader);
-        }
-        layers.Append(layer);  // reserved above, cannot fail
-        if (reader.Failed()) {
-            return false;
-        }
-    }
-    return true;
+    return ReadRecordList(reader, &layers, owner);
 }

@@ -2,7 +2,6 @@
 #include "sprite/SpriteCollection.h"
 
 #include <cstring>
-#include <new>
 
 #include "core/Log.h"
 #include "data/FileStream.h"
@@ -19,22 +18,7 @@ SpriteCollection::~SpriteCollection()
     Clear();
 }
 
-bool SpriteCollection::SetOwner(SurfaceCache* cache)
-{
-    if (cache == nullptr) {
-        return false;
-    }
-    if (owner != nullptr) {
-        return true;
-    }
-    owner = cache;
-    for (int32_t i = 0; i < sprites.Count(); i++) {
-        if (sprites.Get(i) != nullptr) {
-            sprites.Get(i)->SetOwner(cache);
-        }
-    }
-    return true;
-}
+bool SpriteCollection::SetOwner(SurfaceCache* cache) { return SetOwnerOnce(&owner, cache, sprites); }
 
 int32_t SpriteCollection::FindSprite(const String& spriteName) const
 {
@@ -66,32 +50,7 @@ void SpriteCollection::Clear()
 bool SpriteCollection::ReadFromStream(SpriteRecordReader& reader)
 {
     Clear();
-    int32_t count = 0;
-    if (!reader.ReadCount(&count, 4) || !sprites.Reserve(count)) {
-        reader.Fail();
-        return false;
-    }
-    for (int32_t i = 0; i < count; i++) {
-        int32_t present = 0;
-        if (!reader.ReadInt(&present)) {
-            return false;
-        }
-        Sprite* sprite = nullptr;
-        if (present) {
-            sprite = new (std::nothrow) Sprite();
-            if (sprite == nullptr) {
-                reader.Fail();
-                return false;
-            }
-            sprite->SetOwner(owner);
-            sprite->ReadFromStream(reader);
-        }
-        sprites.Append(sprite);  // reserved above, cannot fail
-        if (reader.Failed()) {
-            return false;
-        }
-    }
-    return true;
+    return ReadRecordList(reader, &sprites, owner);
 }
 
 bool SpriteCollection::LoadFromFile(const String& path)

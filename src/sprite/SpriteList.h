@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <new>
 
+class SurfaceCache;
+
 // Values in order. Grows to 2 x capacity + 1; Reserve sizes it exactly (the reader knows its counts).
 template <typename T>
 class ValueList {
@@ -99,3 +101,23 @@ struct OptionalKey {
     T value{};
     bool present = false;
 };
+
+// The owner rule of every sprite level: a null cache fails, an owner once set stays, and a new one is
+// passed down to every present child.
+template <typename T>
+bool SetOwnerOnce(SurfaceCache** owner, SurfaceCache* cache, const OwnedList<T>& children)
+{
+    if (cache == nullptr) {
+        return false;
+    }
+    if (*owner != nullptr) {
+        return true;
+    }
+    *owner = cache;
+    for (int32_t i = 0; i < children.Count(); i++) {
+        if (children.Get(i) != nullptr) {
+            children.Get(i)->SetOwner(cache);
+        }
+    }
+    return true;
+}

@@ -2,10 +2,115 @@
 #include "sprite/SpriteObj.h"
 
 #include <cmath>
-#include <new>
 
 #include "sprite/SpritePicture.h"
 #include "sprite/SpriteRecordReader.h"
+
+namespace {
+
+// The key in force at t on a track of `keyCount` keys (-1 for none), with t reduced when looping.
+int32_t FindKey(const ValueList<float>& times, int32_t keyCount, int32_t loop, float* t)
+{
+    if (keyCount <= 0 || times.Count() < keyCount) {
+        return -1;
+    }
+    float duration = times[keyCount - 1];
+    if (loop && duration != 0.0f) {
+        // Truncated as a float, so huge times cannot overflow an integer on the way.
+        *t = *t - std::trunc(*t / duration) * duration;
+    }
+    int32_t index = 0;
+    while (index < keyCount && times[index] <= *t) {
+        index++;
+    }
+    return index - 1;
+}
+
+// The key after `index` that interpolation heads for.
+int32_t NextKey(int32_t index, int32_t keyCount, int32_t loop)
+{
+    if (index < keyCount - 1) {
+        return index + 1;
+    }
+    return loop ? 0 : index;
+}
+
+// The value of a position or opacity track at t: the key in force, or with interpolation its blend
+// toward the next key. False when no present key is in force.
+template <typename T>
+bool TrackValueAt(const ValueList<OptionalKey<T>>& keys, const ValueList<float>& times, int32_t loop,
+                  int32_t interpolate, float t, T* out)
+{
+    int32_t count = keys.Count();
+    int32_t i = FindKey(times, count, loop, &t);
+    if (i < 0 || !keys[i].present) {
+        return false;
+    }
+    *out = keys[i].value;
+    if (interpolate) {
+        int32_t j = NextKey(i, count, loop);
+        float dt = times[j] - times[i];
+        if (keys[j].present && dt != 0.0f) {
+            *out = keys[i].value + (keys[j].value - keys[i].value) * ((t - times[i]) / dt);
+        }
+    }
+    return true;
+}
+
+// A time list must have one entry per key of its track; anything else marks a damaged file.
+bool ReadTimes(SpriteRecordReader& reader, ValueList<float>* times, int32_t keyCount)
+{
+    int32_t count = 0;
+    if (!reader.ReadCount(&count, 4)) {
+        return false;
+    }
+    if (count != keyCount || !times->Reserve(count)) {
+        reader.Fail();
+        return false;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        float time = 0.0f;
+        if (!reader.ReadFloat(&time)) {
+            return false;
+        }
+        times->Append(time);
+    }
+    return true;
+}
+
+bool ReadKeyValue(SpriteRecordReader& reader, Vector2* value)
+{
+    return reader.ReadFloat(&value->x) && reader.ReadFloat(&value->y);
+}
+
+bool ReadKeyValue(SpriteRecordReader& reader, float* value) { return reader.ReadFloat(value); }
+
+// A position or opacity track: its keys, each present or absent, then their times.
+template <typename T>
+bool ReadTrack(SpriteRecordReader& reader, ValueList<OptionalKey<T>>* keys, ValueList<float>* times)
+{
+    int32_t count = 0;
+    if (!reader.ReadCount(&count, 4) || !keys->Reserve(count)) {
+        reader.Fail();
+        return false;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        OptionalKey<T> key;
+        int32_t present = 0;
+        reader.ReadInt(&present);
+        if (present) {
+            key.present = true;
+            ReadKeyValue(reader, &key.value);
+        }
+        if (reader.Failed()) {
+            return false;
+        }
+        keys->Append(key);  // reserved above, cannot fail
+    }
+    return ReadTimes(reader, times, count);
+}
+
+}  // namespace
 
 SpriteObj::SpriteObj()
     : loopPictures(0), loopPositions(0), interpolatePositions(0), loopAlphas(0), interpolateAlphas(0),
@@ -18,22 +123,7 @@ SpriteObj::~SpriteObj()
     Clear();
 }
 
-bool SpriteObj::SetOwner(SurfaceCache* cache)
-{
-    if (cache == nullptr) {
-        return false;
-    }
-    if (owner != nullptr) {
-        return true;
-    }
-    owner = cache;
-    for (int32_t i = 0; i < pictures.Count(); i++) {
-        if (pictures.Get(i) != nullptr) {
-            pictures.Get(i)->SetOwner(cache);
-        }
-    }
-    return true;
-}
+bool SpriteObj::SetOwner(SurfaceCache* cache) { return SetOwnerOnce(&owner, cache, pictures); }
 
 void SpriteObj::Clear()
 {
@@ -51,31 +141,6 @@ void SpriteObj::Clear()
     interpolateAlphas = 0;
 }
 
-int32_t SpriteObj::FindKey(const ValueList<float>& times, int32_t keyCount, int32_t loop, float* t)
-{
-    if (keyCount <= 0 || times.Count() < keyCount) {
-        return -1;
-    }
-    float duration = times[keyCount - 1];
-    if (loop && duration != 0.0f) {
-        // Truncated as a float, so huge times cannot overflow an integer on the way.
-        *t = *t - std::trunc(*t / duration) * duration;
-    }
-    int32_t index = 0;
-    while (index < keyCount && times[index] <= *t) {
-        index++;
-    }
-    return index - 1;
-}
-
-int32_t SpriteObj::NextKey(int32_t index, int32_t keyCount, int32_t loop)
-{
-    if (index < keyCount - 1) {
-        return index + 1;
-    }
-    return loop ? 0 : index;
-}
-
 SpritePicture* SpriteObj::GetPictureAt(float t) const
 {
     int32_t i = FindKey(pictureTimes, pictures.Count(), loopPictures, &t);
@@ -84,38 +149,12 @@ SpritePicture* SpriteObj::GetPictureAt(float t) const
 
 bool SpriteObj::GetPositionAt(float t, Vector2* out) const
 {
-    int32_t count = positions.Count();
-    int32_t i = FindKey(positionTimes, count, loopPositions, &t);
-    if (i < 0 || !positions[i].present) {
-        return false;
-    }
-    *out = positions[i].value;
-    if (interpolatePositions) {
-        int32_t j = NextKey(i, count, loopPositions);
-        float dt = positionTimes[j] - positionTimes[i];
-        if (positions[j].present && dt != 0.0f) {
-            *out = positions[i].value + (positions[j].value - positions[i].value) * ((t - positionTimes[i]) / dt);
-        }
-    }
-    return true;
+    return TrackValueAt(positions, positionTimes, loopPositions, interpolatePositions, t, out);
 }
 
 bool SpriteObj::GetAlphaAt(float t, float* out) const
 {
-    int32_t count = alphas.Count();
-    int32_t i = FindKey(alphaTimes, count, loopAlphas, &t);
-    if (i < 0 || !alphas[i].present) {
-        return false;
-    }
-    *out = alphas[i].value;
-    if (interpolateAlphas) {
-        int32_t j = NextKey(i, count, loopAlphas);
-        float dt = alphaTimes[j] - alphaTimes[i];
-        if (alphas[j].present && dt != 0.0f) {
-            *out = alphas[i].value + ((t - alphaTimes[i]) / dt) * (alphas[j].value - alphas[i].value);
-        }
-    }
-    return true;
+    return TrackValueAt(alphas, alphaTimes, loopAlphas, interpolateAlphas, t, out);
 }
 
 float SpriteObj::GetDuration() const
@@ -171,108 +210,12 @@ bool SpriteObj::HitTest(const Vector2& point, const Vector2& origin, float t, in
     return picture->HitTest(point - (position + origin), mode);
 }
 
-// A time list must have one entry per key of its track; anything else marks a damaged file.
-bool SpriteObj::ReadTimes(SpriteRecordReader& reader, ValueList<float>* times, int32_t keyCount)
-{
-    int32_t count = 0;
-    if (!reader.ReadCount(&count, 4)) {
-        return false;
-    }
-    if (count != keyCount || !times->Reserve(count)) {
-        reader.Fail();
-        return false;
-    }
-    for (int32_t i = 0; i < count; i++) {
-        float time = 0.0f;
-        if (!reader.ReadFloat(&time)) {
-            return false;
-        }
-        times->Append(time);
-    }
-    return true;
-}
-
-bool SpriteObj::ReadPictures(SpriteRecordReader& reader)
-{
-    int32_t count = 0;
-    if (!reader.ReadCount(&count, 4) || !pictures.Reserve(count)) {
-        reader.Fail();
-        return false;
-    }
-    for (int32_t i = 0; i < count; i++) {
-        int32_t present = 0;
-        if (!reader.ReadInt(&present)) {
-            return false;
-        }
-        SpritePicture* picture = nullptr;
-        if (present) {
-            picture = new (std::nothrow) SpritePicture();
-            if (picture == nullptr) {
-                reader.Fail();
-                return false;
-            }
-            picture->SetOwner(owner);
-            picture->ReadFromStream(reader);  // a bitmap that did not load leaves the picture empty
-        }
-        pictures.Append(picture);  // reserved above, cannot fail
-        if (reader.Failed()) {
-            return false;
-        }
-    }
-    return ReadTimes(reader, &pictureTimes, count);
-}
-
-bool SpriteObj::ReadPositions(SpriteRecordReader& reader)
-{
-    int32_t count = 0;
-    if (!reader.ReadCount(&count, 4) || !positions.Reserve(count)) {
-        reader.Fail();
-        return false;
-    }
-    for (int32_t i = 0; i < count; i++) {
-        OptionalKey<Vector2> key;
-        int32_t present = 0;
-        reader.ReadInt(&present);
-        if (present) {
-            key.present = true;
-            reader.ReadFloat(&key.value.x);
-            reader.ReadFloat(&key.value.y);
-        }
-        if (reader.Failed()) {
-            return false;
-        }
-        positions.Append(key);
-    }
-    return ReadTimes(reader, &positionTimes, count);
-}
-
-bool SpriteObj::ReadAlphas(SpriteRecordReader& reader)
-{
-    int32_t count = 0;
-    if (!reader.ReadCount(&count, 4) || !alphas.Reserve(count)) {
-        reader.Fail();
-        return false;
-    }
-    for (int32_t i = 0; i < count; i++) {
-        OptionalKey<float> key;
-        int32_t present = 0;
-        reader.ReadInt(&present);
-        if (present) {
-            key.present = true;
-            reader.ReadFloat(&key.value);
-        }
-        if (reader.Failed()) {
-            return false;
-        }
-        alphas.Append(key);
-    }
-    return ReadTimes(reader, &alphaTimes, count);
-}
-
 bool SpriteObj::ReadFromStream(SpriteRecordReader& reader)
 {
     Clear();
-    if (!reader.ReadString(&name) || !ReadPictures(reader) || !ReadPositions(reader) || !ReadAlphas(reader)) {
+    if (!reader.ReadString(&name) || !ReadRecordList(reader, &pictures, owner) ||
+        !ReadTimes(reader, &pictureTimes, pictures.Count()) || !ReadTrack(reader, &positions, &positionTimes) ||
+        !ReadTrack(reader, &alphas, &alphaTimes)) {
         return false;
     }
     int32_t* flags[5] = {&loopPictures, &loopPositions, &interpolatePositions, &loopAlphas, &interpolateAlphas};

@@ -55,15 +55,6 @@ private:
     SpriteObj(const SpriteObj&) = delete;
     SpriteObj& operator=(const SpriteObj&) = delete;
 
-    // The key in force at t on a track of `keyCount` keys (-1 for none), with t reduced when looping.
-    static int32_t FindKey(const ValueList<float>& times, int32_t keyCount, int32_t loop, float* t);
-    // The key after `index` that interpolation heads for.
-    static int32_t NextKey(int32_t index, int32_t keyCount, int32_t loop);
-    bool ReadPictures(SpriteRecordReader& reader);
-    bool ReadPositions(SpriteRecordReader& reader);
-    bool ReadAlphas(SpriteRecordReader& reader);
-    static bool ReadTimes(SpriteRecordReader& reader, ValueList<float>* times, int32_t keyCount);
-
     String name;
     OwnedList<SpritePicture> pictures;
     ValueList<float> pictureTimes;

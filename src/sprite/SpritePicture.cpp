@@ -206,13 +206,14 @@ bool SpritePicture::ReadFromStream(SpriteRecordReader& reader)
         return false;
     }
     SetKey(Color(static_cast<uint32_t>(keyValue)), keyedFlag);
-    if (regionFlag == 1) {
-        bool kept = SetRegion(area);
-        if (!kept || region->left != area.left || region->top != area.top || region->right != area.right ||
-            region->bottom != area.bottom) {
-            WriteLog(String("Error : Region outside bitmap in SpritePicture::ReadFromStream:") + stored);
-        }
-        return kept;
+    // A bitmap already cached as failed has no pixels to cut a region from: nothing to check or log.
+    if (regionFlag != 1 || GetSurface() == nullptr) {
+        return true;
     }
-    return true;
+    bool kept = SetRegion(area);
+    if (!kept || region->left != area.left || region->top != area.top || region->right != area.right ||
+        region->bottom != area.bottom) {
+        WriteLog(String("Error : Region outside bitmap in SpritePicture::ReadFromStream:") + stored);
+    }
+    return kept;
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "core/String.h"
+#include "sprite/SpriteList.h"
 
 class InputStream;
 
@@ -27,7 +29,6 @@ public:
     void Fail() { failed = true; }  // for consistency errors the records find themselves
 
     bool Failed() const { return failed; }
-    int64_t Remaining() const { return remaining; }
     const String& GetProgramFolder() const { return programFolder; }
 
 private:
@@ -41,3 +42,37 @@ private:
     int32_t bufferPos;
     int32_t bufferLen;
 };
+
+// Reads a list of records that may be absent: a count, then per element a presence flag and, when
+// present, a new T that carries `owner` and reads its own record. A record that only reports trouble
+// of its own (a bitmap that did not load) stays in the list; false when the file is damaged.
+template <typename T>
+bool ReadRecordList(SpriteRecordReader& reader, OwnedList<T>* list, SurfaceCache* owner)
+{
+    int32_t count = 0;
+    if (!reader.ReadCount(&count, 4) || !list->Reserve(count)) {
+        reader.Fail();
+        return false;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        int32_t present = 0;
+        if (!reader.ReadInt(&present)) {
+            return false;
+        }
+        T* item = nullptr;
+        if (present) {
+            item = new (std::nothrow) T();
+            if (item == nullptr) {
+                reader.Fail();
+                return false;
+            }
+            item->SetOwner(owner);
+            item->ReadFromStream(reader);
+        }
+        list->Append(item);  // reserved above, cannot fail
+        if (reader.Failed()) {
+            return false;
+        }
+    }
+    return true;
+}

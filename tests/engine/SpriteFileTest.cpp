@@ -248,8 +248,13 @@ TEST_F(SpriteFileTest, MissingBitmapLeavesLaterSpritesIntact)
     idle.layers.push_back(StillLayer(fixtures::PicRegion("Data\\blue.bmp", 0, 0, 1, 1), 0, 0));
     later.animations.push_back(idle);
     c.sprites.push_back(later);
+    // The same missing bitmap again, with a region: the cache knows it failed; no region is cut or logged.
+    spritewriter::Sprite again =
+        *fixtures::OneAnimation({StillLayer(fixtures::PicRegion("Data\\gone.bmp", 0, 0, 1, 1), 0, 0)}).sprites[0];
+    again.name = "AGAIN";
+    c.sprites.push_back(again);
     ASSERT_TRUE(collection.LoadFromFile(folder.WriteCollection(c)));
-    ASSERT_EQ(collection.GetSpriteCount(), 2);
+    ASSERT_EQ(collection.GetSpriteCount(), 3);
     SpritePicture* gone = collection.GetAnimation("S", "A")->GetObject(0)->GetPicture(0);
     ASSERT_NE(gone, nullptr);
     EXPECT_EQ(gone->GetSurface(), nullptr);
@@ -261,6 +266,8 @@ TEST_F(SpriteFileTest, MissingBitmapLeavesLaterSpritesIntact)
     EXPECT_NE(folder.LogText().find("\tError : Can't load bmp in SpritePicture::ReadFromStream:Data\\gone.bmp\n"),
               std::string::npos)
         << folder.LogText();
+    EXPECT_EQ(collection.GetAnimation("AGAIN", "A")->GetObject(0)->GetPicture(0)->GetSurface(), nullptr);
+    EXPECT_EQ(folder.LogText().find("Region outside bitmap"), std::string::npos) << folder.LogText();
 }
 
 TEST_F(SpriteFileTest, BitmapNamesOutsideTheProgramFolderAreRefused)

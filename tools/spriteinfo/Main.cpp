@@ -137,7 +137,10 @@ int ReportMissing(const sw::Collection& c, const SurfaceCache& cache)
         String key = (ProgramFolder() + name.c_str()).ToUpper();
         SurfaceRecord* record = cache.Find(key);
         if (record == nullptr) {
-            printf("missing bitmap \"%s\": refused, it names a file outside the program folder\n", name.c_str());
+            // The game holds no entry: the name was refused, or every picture of it lost its region.
+            printf("missing bitmap \"%s\": not held by the game (a name outside the program folder, or no "
+                   "picture kept it)\n",
+                   name.c_str());
             missing++;
         } else if (record->surface == nullptr || record->surface->IsEmpty()) {
             char real[4096];

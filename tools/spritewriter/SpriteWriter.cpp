@@ -147,10 +147,6 @@ bool WriteFile(const Collection& collection, const std::string& path)
     return fclose(f) == 0 && ok;
 }
 
-}  // namespace spritewriter
-
-namespace spritewriter {
-
 namespace {
 
 // Walks the bytes with the game's reading rules; the first problem stops it and is kept as text.

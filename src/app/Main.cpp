@@ -213,7 +213,7 @@ int RunHeadless(const Options& o)
 int RunWindow(const Options& o)
 {
     if (!SdlStartPlatform(o.window)) {
-        return 1;
+        return 1;  // no display to run on: a start that never began is not reported as success
     }
     int32_t status = RunApplication(GameApplication::Create);
     SdlStopPlatform();

@@ -106,6 +106,15 @@ void SdlWindow::Post(uint32_t message, uint32_t first, uint32_t second)
     ++posted;
 }
 
+void SdlWindow::PostDestroy()
+{
+    // The close button and a quit request (a signal, the last window gone) often come together.
+    if (!destroyPosted) {
+        destroyPosted = true;
+        Post(PLAT_MSG_DESTROY, 0, 0);
+    }
+}
+
 void SdlWindow::PumpEvents(bool wait)
 {
     posted = 0;
@@ -130,10 +139,7 @@ void SdlWindow::Translate(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT:
-        if (!destroyPosted) {
-            destroyPosted = true;
-            Post(PLAT_MSG_DESTROY, 0, 0);
-        }
+        PostDestroy();
         break;
     case SDL_WINDOWEVENT:
         if (event.window.windowID == screen->WindowId()) {
@@ -166,10 +172,7 @@ void SdlWindow::TranslateWindowEvent(const SDL_WindowEvent& event)
 {
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-        if (!destroyPosted) {
-            destroyPosted = true;
-            Post(PLAT_MSG_DESTROY, 0, 0);
-        }
+        PostDestroy();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         Post(PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED, 0);

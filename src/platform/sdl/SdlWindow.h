@@ -33,6 +33,7 @@ private:
     PlatWindow* Handle() { return reinterpret_cast<PlatWindow*>(screen); }
     PlatWindow* RunningHandle() { return reinterpret_cast<PlatWindow*>(&instance); }
     void Post(uint32_t message, uint32_t first, uint32_t second);
+    void PostDestroy();  // once, however many ways the window is closed
     void Translate(const SDL_Event& event);
     void TranslateWindowEvent(const SDL_WindowEvent& event);
     void TranslateKey(const SDL_KeyboardEvent& event);

@@ -20,13 +20,13 @@ PlatFile* PlatCreateWrite(const char* path);          // binary write, emptying 
 PlatFile* PlatOpenAppendText(const uint16_t* path);   // "a+t" by a 16-bit path; or null
 int32_t PlatRead(PlatFile* file, void* buffer, int32_t count);         // bytes read, fewer at the end
 int32_t PlatWrite(PlatFile* file, const void* buffer, int32_t count);  // bytes written
-bool PlatSeek(PlatFile* file, int32_t offset, PlatSeekOrigin origin);
-int32_t PlatTell(PlatFile* file);
+bool PlatSeek(PlatFile* file, int32_t offset, PlatSeekOrigin origin);  // false when the seek failed
+int32_t PlatTell(PlatFile* file);                     // the byte position; -1 without a file
 bool PlatFlush(PlatFile* file);                       // pushes written bytes to the disk (fsync)
 bool PlatClose(PlatFile* file);                       // whether the close succeeded
-bool PlatDeleteFile(const uint16_t* path);
+bool PlatDeleteFile(const uint16_t* path);            // whether the file was deleted
 bool PlatRenameFile(const char* from, const char* to);  // replaces `to` in one step (same folder)
-bool PlatFileExists(const char* path);
+bool PlatFileExists(const char* path);                // a file or folder of that name exists
 
 // The real file-system path a game path maps to (for tools, tests and messages); returns its length.
 int32_t PlatResolvePath(const char* path, char* out, int32_t capacity);
@@ -44,20 +44,20 @@ void PlatSetProgramFolder(const char* folder);
 
 uint32_t PlatGetTickCount();               // milliseconds, wrapping; only differences are used
 void PlatUseVirtualTicks(uint32_t start);  // from now on ticks move only by PlatAdvanceTicks
-void PlatAdvanceTicks(uint32_t ms);
+void PlatAdvanceTicks(uint32_t ms);        // moves the virtual ticks on, wrapping
 
 struct PlatDateTime {
     int32_t year, month, day, hour, minute, second;  // month 1..12, hour 0..23
 };
-void PlatGetLocalTime(PlatDateTime* out);
+void PlatGetLocalTime(PlatDateTime* out);              // now, or the fixed time a test set
 void PlatSetFixedLocalTime(const PlatDateTime* when);  // tests; null returns to the real clock
 
 // ---- Random numbers ----
 
-void PlatSeedRandom(uint32_t seed);
+void PlatSeedRandom(uint32_t seed);        // at start-up and by the scene manager, with the ticks
 int32_t PlatRandom();                      // non-negative
 void PlatFixRandomSeed(uint32_t seed);     // --seed: every later PlatSeedRandom uses this seed instead
-void PlatUnfixRandomSeed();
+void PlatUnfixRandomSeed();                // seeds are taken as given again
 
 // ---- Threads ----
 
@@ -65,4 +65,4 @@ struct PlatThread;  // opaque
 PlatThread* PlatStartThread(void (*entry)(void*), void* argument);  // null on failure
 void PlatJoinThread(PlatThread* thread);     // waits for the thread to end and frees the handle
 void PlatDetachThread(PlatThread* thread);   // frees the handle; the thread runs on
-void PlatSleep(uint32_t ms);
+void PlatSleep(uint32_t ms);                 // at least that many milliseconds

@@ -42,12 +42,6 @@ struct Bytes {
     Bytes& Header(int32_t version = 1) { return Text("QUENTAX_SPRITECOLLECTION").Int(version); }
 };
 
-class RecordingListener : public ProgressListener {
-public:
-    void Progress(float fraction) override { fractions.push_back(fraction); }
-    std::vector<float> fractions;
-};
-
 class SpriteFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -330,7 +324,7 @@ TEST_F(SpriteFileTest, SharedBitmapsLoadOnceAndGoWithTheirLastUser)
         spritewriter::Collection one = fixtures::OneAnimation({StillLayer(Pic(name), 0, 0)});
         c.sprites.push_back(one.sprites[0]);
     }
-    RecordingListener listener;
+    fixtures::RecordingListener listener;
     cache.SetProgressListener(&listener);
     ASSERT_TRUE(collection.LoadFromFile(folder.WriteCollection(c)));
     cache.SetProgressListener(nullptr);

@@ -66,6 +66,13 @@ inline spritewriter::Collection OneAnimation(const std::vector<spritewriter::Lay
     return c;
 }
 
+// Keeps every progress fraction the cache reports.
+class RecordingListener : public ProgressListener {
+public:
+    void Progress(float fraction) override { fractions.push_back(fraction); }
+    std::vector<float> fractions;
+};
+
 // The program folder with a Log folder and a fixed day, so every test can read back its log lines.
 class SpriteFolder : public ScratchFolder {
 public:

@@ -13,12 +13,6 @@
 
 namespace {
 
-class RecordingListener : public ProgressListener {
-public:
-    void Progress(float fraction) override { fractions.push_back(fraction); }
-    std::vector<float> fractions;
-};
-
 std::vector<std::string> Names(const SurfaceCache& cache)
 {
     std::vector<std::string> names;
@@ -47,7 +41,7 @@ protected:
 
 TEST_F(SurfaceCacheTest, TableStaysSortedAndCountsUsers)
 {
-    RecordingListener listener;
+    fixtures::RecordingListener listener;
     cache.SetProgressListener(&listener);
     ASSERT_TRUE(cache.Acquire(Path("A")));
     ASSERT_TRUE(cache.Acquire(Path("C")));
@@ -78,7 +72,7 @@ TEST_F(SurfaceCacheTest, ProgressReportsEachNewEntryInTwentyFirsts)
     memcpy(&bits, &SurfaceCache::kProgressStep, 4);
     EXPECT_EQ(bits, 0x3D430C31u);
 
-    RecordingListener listener;
+    fixtures::RecordingListener listener;
     cache.SetProgressListener(&listener);
     cache.Acquire(Path("A"));
     cache.Acquire(Path("A"));

@@ -4,9 +4,9 @@
 #include "platform/Platform.h"
 
 namespace {
-// Larger than the handheld's 263 units: desktop paths run long, and a cut path would name
-// another folder.
-const int32_t kPathCapacity = 1024;
+// Larger than the handheld's 263 units: room for the longest path the system gives (4096 bytes),
+// since a cut path would name another folder.
+const int32_t kPathCapacity = 4096;
 }
 
 String ProgramFolder()

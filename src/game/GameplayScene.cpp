@@ -105,6 +105,9 @@ void GameplayScene::Post(const String& text) const { Game()->SetMessage(text, Ga
 bool GameplayScene::Load()
 {
     GameWorld* game = Game();
+    // A score the high scores did not file belongs to the game before; left standing, it would be
+    // offered again to the table of this level (or of level 1, for a continued game).
+    game->SetLastScore(0);
     delete board;
     board = new Board;
     board->SetColourCount(game->GetLevelNumber() + 3);

@@ -3,7 +3,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test play bench shots asan-test tsan-test clean
+FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 3600
+SOAK_SEED ?= 1
+
+.PHONY: all deps configure build test play bench shots asan-test tsan-test fuzz memcheck soak clean
 
 all: build
 
@@ -45,5 +49,20 @@ tsan-test: deps
 	cmake --build build-tsan -j$(JOBS) --target test_sound
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L sound
 
+# Every fuzz target for FUZZ_SECONDS each, built with clang, libFuzzer, ASan and UBSan in build-fuzz
+# (FUZZ_JOBS targets side by side; see scripts/fuzz.sh and fuzz/README.md).
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) BUILD_JOBS=$(JOBS) scripts/fuzz.sh
+
+# One whole headless walk through the game under Valgrind memcheck: no leak, no invalid access.
+memcheck: build
+	@scripts/memcheck.sh $(BUILD)
+
+# The headless game for SOAK_SECONDS of game time at full speed, played by a seeded random player
+# (SOAK_SEED): memory stays flat, the state files always read back, the run ends with status 0.
+soak: build
+	$(BUILD)/soak --game $(BUILD)/velmarine --data $(BUILD)/Data --work $(BUILD)/soak-run \
+	  --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED)
+
 clean:
-	rm -rf $(BUILD) build-asan build-tsan
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

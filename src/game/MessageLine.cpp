@@ -71,7 +71,10 @@ void DrawMessageLine(Gf2D* display, const BitmapFont* font, const BitmapFont* sh
         bar->Draw(display, origin, age);
     }
     GraphicsContext* gc = display->GetBackBuffer()->GetGC();
-    if (!gc) {
+    // The text waits for the bar's entrance (its animation's length, at most half a second): over a
+    // bar still fading in, it would sit on the banner and neither could be read.
+    float entrance = bar ? bar->GetDuration() : 0.0f;
+    if (!gc || age < (entrance < kMessageEntranceLimit ? entrance : kMessageEntranceLimit)) {
         return;
     }
     String lines[kMaxLines];

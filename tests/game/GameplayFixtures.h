@@ -185,8 +185,11 @@ protected:
         add("BG", {Still("Data\\bg.bmp", 0.0f, 0.0f)});
         add("BORDER", {Still("Data\\border.bmp", 0.0f, 292.0f)});
         add("QUIT", {Still("Data\\quit.bmp", 40.0f, 110.0f)});
-        // Placed so that it would reach 18 rows into the board: the line must lift it.
-        add("BARTALK", {Still("Data\\bar.bmp", 20.0f, 40.0f)});
+        // Placed so that it would reach 18 rows into the board: the line must lift it. It fades in
+        // over 0.2 s, and the text waits for that.
+        sw::Layer bar = Still("Data\\bar.bmp", 20.0f, 40.0f);
+        bar.AddAlpha(0.0f, 0.5f).AddAlpha(0.2f, 1.0f);
+        add("BARTALK", {bar});
         sw::Collection c;
         c.sprites.push_back(kestan);
         ASSERT_TRUE(sw::WriteFile(c, (folder / "Data/std.gan").string()));

@@ -126,7 +126,7 @@ TEST_F(GameplayTest, QuestionHidesTheBoard)
 }
 
 // The talk bar art would reach into the board: it is lifted into the strip above it. The text shows
-// for a few seconds from its posting time, then the line is gone.
+// once the bar has come in, for a few seconds from its posting time, then the line is gone.
 TEST_F(GameplayTest, MessageLineStaysAboveTheBoardForAFewSeconds)
 {
     LoadArt();
@@ -135,6 +135,10 @@ TEST_F(GameplayTest, MessageLineStaysAboveTheBoardForAFewSeconds)
     Tap(235, 310);
     Step();
     ASSERT_TRUE(scene->IsAsking());
+    Draw();
+    EXPECT_NE(kBarPixel, Pixel(25, 24));  // the bar is still fading in, and the text waits for it
+    EXPECT_NE(kWhite, Pixel(120, 11));
+    world.Update(0.25f, false);
     Draw();
     // Bar 200 x 30 from (20, 40), lifted by 18 to rows 22..51; two lines of text in rows 11..50.
     EXPECT_EQ(kBarPixel, Pixel(25, 24));
@@ -145,7 +149,7 @@ TEST_F(GameplayTest, MessageLineStaysAboveTheBoardForAFewSeconds)
         ASSERT_NE(kBarPixel, Pixel(x, 52)) << x;
         ASSERT_NE(kWhite, Pixel(x, 52)) << x;
     }
-    world.Update(kMessageShowSeconds - 0.01f, false);
+    world.Update(kMessageShowSeconds - 0.26f, false);
     Draw();
     EXPECT_EQ(kBarPixel, Pixel(25, 24));
     world.Update(0.02f, false);

@@ -89,6 +89,13 @@ bool PlatUpdateWindow(PlatWindow* w)
     return true;
 }
 
+void PlatSetTextEntry(bool on)
+{
+    if (installed) {
+        installed->SetTextEntry(on);
+    }
+}
+
 void PlatDestroyWindow(PlatWindow* w)
 {
     if (installed && w && w == window) {

@@ -69,6 +69,10 @@ void PlatPostQuitMessage(int32_t exitCode);
 int32_t PlatDefWindowProc(PlatWindow* window, uint32_t message, uint32_t first, uint32_t second);
 void PlatClearMessages();                    // empties the queue and the end-of-loop request (a new run)
 
+// Text entry, switched on by the name entry while it is shown: typed characters then arrive as
+// PLAT_MSG_CHAR, and the space bar types a space instead of acting as the start key. Off at start-up.
+void PlatSetTextEntry(bool on);
+
 // Whether the marker "Double.qtx" lies beside the program: the screen is then 480 x 640, not 240 x 320.
 bool PlatHasDoubleScreen();
 
@@ -89,6 +93,8 @@ public:
     // Turns system events into posted messages. With `wait`, blocks until an event arrives or a short
     // while has passed (the caller asks again while the queue stays empty).
     virtual void PumpEvents(bool wait) = 0;
+    // Text entry on or off (PlatSetTextEntry); a backend whose characters come from elsewhere ignores it.
+    virtual void SetTextEntry(bool) {}
 };
 
 // Installs the backend (not owned); null removes it, after which every call fails safely.

@@ -11,6 +11,7 @@
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
+#include "platform/Window.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/MenuWidget.h"
 #include "sprite/SpriteAnimation.h"
@@ -170,6 +171,7 @@ bool EditNameScene::Load()
     background = FindSceneAnimation(game, "EDITNAME_BACKGROUND");
     foreground = FindSceneAnimation(game, "EDITNAME_FOREGROUND");
     ReadRecord();
+    PlatSetTextEntry(true);  // a keyboard types the name; its space bar types, not confirms
     return true;
 }
 
@@ -197,6 +199,7 @@ void EditNameScene::ReadRecord()
 
 bool EditNameScene::Unload()
 {
+    PlatSetTextEntry(false);
     WriteRecord();
     if (keyboard.IsFinished() && Game()->GetPlayerName().IsEmpty()) {
         Game()->SetPlayerName("QTX");

@@ -32,6 +32,7 @@ SdlWindow::SdlWindow(SdlScreen* s, int32_t windowScale, bool full)
       focused(false),
       destroyPosted(false),
       stylusDown(false),
+      textEntry(false),
       posted(0)
 {
 }
@@ -70,7 +71,7 @@ PlatWindow* SdlWindow::CreateWindow(const uint16_t* title, int32_t, int32_t, int
     }
     windowOpen = true;
     instance.Listen();
-    SDL_StartTextInput();
+    SDL_StopTextInput();  // SDL starts it with the video; the name entry asks for it
     // A new window is shown and in front, as on the handheld; later events keep both flags current.
     Post(PLAT_MSG_SIZE, PLAT_SIZE_RESTORED, 0);
     Post(PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_ON, 0);
@@ -91,9 +92,22 @@ bool SdlWindow::ShowWindow(PlatWindow* window)
 void SdlWindow::DestroyWindow(PlatWindow* window)
 {
     if (window == Handle() && windowOpen) {
-        SDL_StopTextInput();
+        SetTextEntry(false);
         screen->Close();
         windowOpen = false;
+    }
+}
+
+void SdlWindow::SetTextEntry(bool on)
+{
+    if (on == textEntry) {
+        return;
+    }
+    textEntry = on;
+    if (on) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
     }
 }
 
@@ -151,7 +165,7 @@ void SdlWindow::Translate(const SDL_Event& event)
         TranslateKey(event.key);
         break;
     case SDL_TEXTINPUT:
-        for (const char* c = event.text.text; *c; ++c) {
+        for (const char* c = event.text.text; textEntry && *c; ++c) {
             if (*c >= 32 && *c <= 126) {
                 Post(PLAT_MSG_CHAR, static_cast<uint32_t>(*c), 0);
             }
@@ -209,8 +223,11 @@ void SdlWindow::TranslateKey(const SDL_KeyboardEvent& event)
 {
     SDL_Keycode key = event.keysym.sym;
     bool down = event.type == SDL_KEYDOWN;
-    if (down && key == SDLK_BACKSPACE) {
+    if (textEntry && down && key == SDLK_BACKSPACE) {
         Post(PLAT_MSG_CHAR, 8, 0);  // text entry's delete, repeating while held
+    }
+    if (textEntry && key == SDLK_SPACE) {
+        return;  // it types a space (a text event); as the start key too it would act twice
     }
     if (down && event.repeat) {
         return;

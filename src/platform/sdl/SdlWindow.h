@@ -28,6 +28,7 @@ public:
     bool ShowWindow(PlatWindow* window) override;
     void DestroyWindow(PlatWindow* window) override;
     void PumpEvents(bool wait) override;
+    void SetTextEntry(bool on) override;  // SDL's text input; the space bar types instead of starting
 
 private:
     PlatWindow* Handle() { return reinterpret_cast<PlatWindow*>(screen); }
@@ -49,6 +50,7 @@ private:
     bool focused;          // as last posted
     bool destroyPosted;
     bool stylusDown;
+    bool textEntry;
     int32_t posted;        // messages posted by this pump
     std::set<int32_t> pressed;  // keys and buttons whose key-down was posted, by source
 };

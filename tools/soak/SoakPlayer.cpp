@@ -24,7 +24,7 @@ const double kLevelEnd = 303.0;
 const double kFillSeconds = 2.0;   // from the level choice's confirmation until the board has filled
 const double kLevelStart = 0.55;   // the level choice plays out: the level's clock starts this much later
 const double kLastPicks = 297.0;   // picks stop here; the level ends in the quiet wait that follows
-const char* const kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .-!?";
+const char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .-!?";
 
 enum MainItem { kPlay = 0, kHighScores = 1, kHelp = 2, kOptions = 3, kAbout = 4, kExit = 5 };
 
@@ -323,7 +323,7 @@ void Player::HighScoreFlow()
     std::string name;
     int length = Below(19);
     for (int i = 0; i < length; ++i) {
-        name += kNameCharacters[Below(67)];
+        name += kNameCharacters[Below(static_cast<int>(sizeof(kNameCharacters) - 1))];
     }
     while (!name.empty() && name.back() == ' ') {
         name.pop_back();

@@ -2,10 +2,11 @@
 // files always read back, and the run ends with status 0.
 //
 //   soak --game build/velmarine --data build/Data [--work DIR] [--seconds 3600] [--levels N]
-//        [--seed 1] [--max-growth-kib 384] [--dt 1/60] [--keep-marks]
+//        [--seed 1] [--max-growth-kib 384] [--dt 1/60] [--timeout 1800] [--keep-marks]
 //
 // --levels: at least that many level visits (default 101 in a run of an hour or more, so that the
-// peak after the hundredth is measured). --keep-marks keeps every marker's screen in DIR/marks/.
+// peak after the hundredth is measured). --timeout: real seconds before a game that is still running
+// is stopped and the soak fails. --keep-marks keeps every marker's screen in DIR/marks/.
 //
 // The player's script (SoakPlayer) ends every level visit with a screenshot into a named pipe. The
 // game blocks writing it until the soak has read its peak and current memory from /proc and read
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +48,7 @@ struct Options {
     uint32_t seed = 1;
     long maxGrowthKiB = 384;
     bool keepMarks = false;
+    double timeoutSeconds = 1800.0;  // real time; a game still running then is stopped and the soak fails
 };
 
 struct Memory {
@@ -88,6 +91,8 @@ bool ParseOptions(int argc, char** argv, Options* o)
             o->seconds = std::atof(value.c_str());
         } else if (flag == "--seed") {
             o->seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        } else if (flag == "--timeout") {
+            o->timeoutSeconds = std::atof(value.c_str());
         } else if (flag == "--levels") {
             o->levels = std::atoi(value.c_str());
         } else if (flag == "--max-growth-kib") {
@@ -196,18 +201,26 @@ struct Run {
     std::string faults;           // state files that did not read back, by marker
     double clockError = 0.0;      // the player's reckoning of a saved level clock, worst case
     int status = -1;              // the game's exit status, -1 when it did not exit normally
+    bool timedOut = false;        // stopped by the soak after the time limit
 };
 
 // Follows the game marker by marker until it exits.
-Run Follow(const SoakPlan& plan, const fs::path& work, pid_t pid, bool keepMarks)
+Run Follow(const SoakPlan& plan, const fs::path& work, pid_t pid, bool keepMarks, double timeoutSeconds)
 {
     Run run;
     std::string folder = fs::absolute(work).string();
     int fd = OpenMarker(work);
+    auto start = std::chrono::steady_clock::now();
     for (;;) {
         int wstatus = 0;
         if (waitpid(pid, &wstatus, WNOHANG) == pid) {
             run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+            break;
+        }
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            run.timedOut = true;
             break;
         }
         pollfd p{fd, POLLIN, 0};
@@ -276,7 +289,10 @@ void ReportMemory(const SoakPlan& plan, const Run& run)
 int Judge(const Options& o, const SoakPlan& plan, const fs::path& work, const Run& run)
 {
     int failures = 0;
-    if (run.status != 0) {
+    if (run.timedOut) {
+        std::printf("soak: FAIL: the game was still running after %.0f s and was stopped\n", o.timeoutSeconds);
+        ++failures;
+    } else if (run.status != 0) {
         std::printf("soak: FAIL: the game ended with status %d (see %s)\n", run.status,
                     (work / "game-stderr.txt").c_str());
         ++failures;
@@ -291,8 +307,11 @@ int Judge(const Options& o, const SoakPlan& plan, const fs::path& work, const Ru
         std::printf("soak: FAIL: the main menu's Exit did not end the game\n");
         ++failures;
     }
-    SoakMark last = plan.marks.back();
-    std::string after = CheckStateFiles(fs::absolute(work).string(), last, nullptr);
+    // After a normal end the files must still be what the last marker saw.
+    std::string after;
+    if (!run.timedOut && run.status == 0) {
+        after = CheckStateFiles(fs::absolute(work).string(), plan.marks.back(), nullptr);
+    }
     if (!run.faults.empty() || !after.empty()) {
         std::printf("soak: FAIL: state files left unreadable:\n%s%s", run.faults.c_str(),
                     after.empty() ? "" : ("after the exit:\n" + after).c_str());
@@ -322,7 +341,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, &o)) {
         std::fprintf(stderr,
                      "usage: soak --game PATH --data DATA_PACK [--work DIR] [--seconds 3600] [--levels N]\n"
-                     "            [--seed 1] [--max-growth-kib 384] [--dt 1/60] [--keep-marks]\n");
+                     "            [--seed 1] [--max-growth-kib 384] [--dt 1/60] [--timeout 1800] [--keep-marks]\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -342,7 +361,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "soak: cannot start %s\n", o.game.c_str());
         return 1;
     }
-    Run run = Follow(plan, work, pid, o.keepMarks);
+    Run run = Follow(plan, work, pid, o.keepMarks, o.timeoutSeconds);
     ReportMemory(plan, run);
     std::printf("soak: the player's reckoning of the saved level clocks was off by %.3f s at most\n", run.clockError);
     std::map<std::string, int> log = LogLines(work);

@@ -11,30 +11,7 @@
 
 namespace {
 
-void CopyNarrow(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h)
-{
-    CopyRowsOf<Sse2, Sse2>(dst, ds, src, ss, w, h);
-}
-void FillNarrow(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel)
-{
-    FillRowsOf<Sse2>(dst, dstStride, w, h, pixel);
-}
-void KeyedNarrow(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h, uint16_t key)
-{
-    RowsOf<Sse2, Sse2>(dst, ds, src, ss, w, h, KeyedOp{key});
-}
-void BlendNarrow(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h, int32_t weight)
-{
-    RowsOf<Sse2, Sse2>(dst, ds, src, ss, w, h, BlendOp{weight});
-}
-void KeyedBlendNarrow(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h, uint16_t key,
-                      int32_t weight)
-{
-    RowsOf<Sse2, Sse2>(dst, ds, src, ss, w, h, KeyedBlendOp{key, weight});
-}
-void DoubleRowNarrow(uint16_t* dst, const uint16_t* src, int32_t n) { DoubleRowOf<Sse2>(dst, src, n); }
-
-const BlitKernelTable kNarrow = {CopyNarrow, FillNarrow, KeyedNarrow, BlendNarrow, KeyedBlendNarrow, DoubleRowNarrow};
+const BlitKernelTable& kNarrow = KernelsOf<Sse2, Sse2Quad>::kTable;
 
 bool ProcessorHasWide()
 {
@@ -56,8 +33,6 @@ const BlitKernelTable& Table()
     return *t;
 }
 
-}  // namespace
-
 // Rows that follow each other without padding, on both sides, are one long row (the upward stride of a
 // whole surface). The library's memset and memcpy would do the plain work as fast, but under callgrind
 // they cost one counted instruction per byte; the vector loops keep the counts meaningful.
@@ -68,6 +43,8 @@ void MergeRows(intptr_t dstStride, intptr_t srcStride, int32_t& w, int32_t& h)
         h = 1;
     }
 }
+
+}  // namespace
 
 void BlitCopy(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h)
 {

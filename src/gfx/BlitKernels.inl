@@ -1,5 +1,5 @@
 // BlitKernels.inl: the kernel templates over one vector width; included by BlitKernels.cpp (SSE2) and
-// BlitKernelsAvx2.cpp (AVX2). The includer provides <cstdint> and <immintrin.h> first.
+// BlitKernelsAvx2.cpp (AVX2). The includer provides <cstdint>, the intrinsics and BlitKernelsWide.h first.
 // Everything here has internal linkage, so the two inclusions never mix their code.
 
 namespace {
@@ -122,9 +122,27 @@ struct KeyedBlendOp {
     uint16_t Apply(uint16_t s, uint16_t d) const { return Pick(s == key, d, BlendPixel(s, d, weight)); }
 };
 
-// Rows of at least one vector each, all alike, so the plan is made once per call. A ragged row ends with
-// a vector overlapping the one before; it is computed from the untouched destination before the full
-// vectors are stored, and stored after them, so overlapped pixels are never blended twice.
+// Rows of two vectors, A from the row's start and B ending at its end, overlapping where the row is
+// shorter than both (stones and glyphs). Both are computed from the untouched destination before
+// either is stored, so overlapped pixels are never blended twice.
+template <class A, class B, class Op>
+void RowsOfTwoVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w,
+                      int32_t h, const Op& op)
+{
+    const int32_t last = w - B::kLanes;
+    for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
+        uint16_t* d = reinterpret_cast<uint16_t*>(dst);
+        const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
+        typename A::T first = op.template Apply<A>(A::Load(s), A::Load(d));
+        typename B::T second = op.template Apply<B>(B::Load(s + last), B::Load(d + last));
+        A::Store(d, first);
+        B::Store(d + last, second);
+    }
+}
+
+// Rows of one vector or of more than two, all alike, so the plan is made once per call. A ragged row
+// ends with a vector overlapping the one before; it is computed from the untouched destination before
+// the full vectors are stored, and stored after them.
 template <class V, class Op>
 void RowsOfVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
                    const Op& op)
@@ -132,17 +150,6 @@ void RowsOfVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_
     const int32_t lanes = V::kLanes;
     const int32_t full = w - w % lanes;
     const int32_t last = w - lanes;
-    if (w > lanes && w <= 2 * lanes) {  // stones and glyphs: two vectors a row, both read before either is stored
-        for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
-            uint16_t* d = reinterpret_cast<uint16_t*>(dst);
-            const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
-            typename V::T first = op.template Apply<V>(V::Load(s), V::Load(d));
-            typename V::T second = op.template Apply<V>(V::Load(s + last), V::Load(d + last));
-            V::Store(d, first);
-            V::Store(d + last, second);
-        }
-        return;
-    }
     for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
         uint16_t* d = reinterpret_cast<uint16_t*>(dst);
         const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
@@ -160,17 +167,32 @@ void RowsOfVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_
     }
 }
 
-// The widest vector that fits the rows; rows under four pixels go pixel by pixel.
+// Rows at least one V wide; N is the next narrower vector, which ends a row when it covers the rest.
+template <class V, class N, class Op>
+void RowsFitting(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
+                 const Op& op)
+{
+    if (w == V::kLanes || w > 2 * V::kLanes) {
+        RowsOfVectors<V>(dst, dstStride, src, srcStride, w, h, op);
+    } else if (w > V::kLanes + N::kLanes) {
+        RowsOfTwoVectors<V, V>(dst, dstStride, src, srcStride, w, h, op);
+    } else {
+        RowsOfTwoVectors<V, N>(dst, dstStride, src, srcStride, w, h, op);
+    }
+}
+
+// The widest vector that fits the rows (Narrow is the next form below Wide); rows under four pixels go
+// pixel by pixel.
 template <class Wide, class Narrow, class Op>
 void RowsOf(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
             const Op& op)
 {
     if (w >= Wide::kLanes) {
-        RowsOfVectors<Wide>(dst, dstStride, src, srcStride, w, h, op);
+        RowsFitting<Wide, Narrow>(dst, dstStride, src, srcStride, w, h, op);
     } else if (w >= Narrow::kLanes) {
-        RowsOfVectors<Narrow>(dst, dstStride, src, srcStride, w, h, op);
+        RowsFitting<Narrow, Sse2Quad>(dst, dstStride, src, srcStride, w, h, op);
     } else if (w >= Sse2Quad::kLanes) {
-        RowsOfVectors<Sse2Quad>(dst, dstStride, src, srcStride, w, h, op);
+        RowsFitting<Sse2Quad, Sse2Quad>(dst, dstStride, src, srcStride, w, h, op);
     } else {
         for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
             uint16_t* d = reinterpret_cast<uint16_t*>(dst);
@@ -259,5 +281,34 @@ void DoubleRowOf(uint16_t* dst, const uint16_t* src, int32_t n)
         dst[2 * x + 1] = src[x];
     }
 }
+
+// The table of one vector width (Narrow is the form below Wide), compiled with its includer's target.
+template <class Wide, class Narrow>
+struct KernelsOf {
+    static void Copy(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h)
+    {
+        CopyRowsOf<Wide, Narrow>(dst, ds, src, ss, w, h);
+    }
+    static void Fill(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel)
+    {
+        FillRowsOf<Wide>(dst, dstStride, w, h, pixel);
+    }
+    static void Keyed(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h, uint16_t key)
+    {
+        RowsOf<Wide, Narrow>(dst, ds, src, ss, w, h, KeyedOp{key});
+    }
+    static void Blend(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h, int32_t weight)
+    {
+        RowsOf<Wide, Narrow>(dst, ds, src, ss, w, h, BlendOp{weight});
+    }
+    static void KeyedBlend(uint8_t* dst, intptr_t ds, const uint8_t* src, intptr_t ss, int32_t w, int32_t h,
+                           uint16_t key, int32_t weight)
+    {
+        RowsOf<Wide, Narrow>(dst, ds, src, ss, w, h, KeyedBlendOp{key, weight});
+    }
+    static void DoubleRow(uint16_t* dst, const uint16_t* src, int32_t n) { DoubleRowOf<Wide>(dst, src, n); }
+
+    static constexpr BlitKernelTable kTable = {Copy, Fill, Keyed, Blend, KeyedBlend, DoubleRow};
+};
 
 }  // namespace

@@ -432,10 +432,12 @@ int main(int argc, char** argv)
     if (CountingMode(argc, argv)) {
         return 0;
     }
-    // Five repetitions by default, each figure the fastest of them: steadier ratios on a shared machine.
+    // Five repetitions by default, interleaved at random so that both sides of a ratio meet the same load,
+    // each figure the fastest of them: steadier ratios on a shared machine.
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+    std::string interleaved = "--benchmark_enable_random_interleaving=true";
     bool given = false;
     for (int i = 1; i < argc; ++i) {
         given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
@@ -443,6 +445,7 @@ int main(int argc, char** argv)
     if (!given) {
         args.push_back(&repetitions[0]);
         args.push_back(&aggregatesOnly[0]);
+        args.push_back(&interleaved[0]);
     }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());

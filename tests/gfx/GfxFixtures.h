@@ -81,7 +81,7 @@ Bytes StandardBmpOf(int32_t width, int32_t height, F pixel, BmpHeader header = B
     return StandardBmp(width, height, rows, header);
 }
 
-struct PackedSpec {
+struct PackedFields {
     int32_t width = 2;
     int32_t height = 2;
     uint32_t bufferSize = 8;       // B
@@ -93,7 +93,7 @@ struct PackedSpec {
     Bytes data;                    // raw indices or the compressed stream
 };
 
-inline Bytes PackedBmp(const PackedSpec& s)
+inline Bytes PackedBmp(const PackedFields& s)
 {
     Bytes b = FileHeader(1, 0, 0);
     Bytes image(48, 0);

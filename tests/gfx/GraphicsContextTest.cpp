@@ -234,6 +234,14 @@ TEST(Blit, NamedRegionsOutsideTheSourceAreLeftOut)
     canvas.gc()->Blit(nullptr, 0, 0, 0, Color(0), 0, 0.0f);
 }
 
+// Switches the kernel form for one test; the default (wide where available) comes back even when an
+// assertion ends the test early.
+class KernelForm {
+public:
+    explicit KernelForm(bool wide) { BlitUseWide(wide); }
+    ~KernelForm() { BlitUseWide(true); }
+};
+
 // Random sizes, positions (partly outside), keys on a half-transparent pattern and alphas in 0..1,
 // every mode, both kernel forms: the fast paths must give the reference's pixels exactly.
 TEST(Blit, FastPathsMatchThePerPixelReference)
@@ -244,7 +252,7 @@ TEST(Blit, FastPathsMatchThePerPixelReference)
         if (wide && !BlitWideAvailable()) {
             continue;
         }
-        BlitUseWide(wide);
+        KernelForm form(wide);
         for (int32_t round = 0; round < 600; ++round) {
             int32_t sw = pick(1, 70), sh = pick(1, 12);
             Surface source;
@@ -283,7 +291,6 @@ TEST(Blit, FastPathsMatchThePerPixelReference)
             }
         }
     }
-    BlitUseWide(true);
 }
 
 TEST(Blit, EveryWeightBlendsEveryFieldPairExactly)
@@ -300,7 +307,7 @@ TEST(Blit, EveryWeightBlendsEveryFieldPairExactly)
         if (wide && !BlitWideAvailable()) {
             continue;
         }
-        BlitUseWide(wide);
+        KernelForm form(wide);
         for (int32_t w = 1; w <= 64; ++w) {
             fast.Create(n, 1);
             slow.Create(n, 1);
@@ -319,7 +326,6 @@ TEST(Blit, EveryWeightBlendsEveryFieldPairExactly)
             }
         }
     }
-    BlitUseWide(true);
 }
 
 }  // namespace

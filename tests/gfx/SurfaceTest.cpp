@@ -84,7 +84,7 @@ TEST_F(SurfaceFiles, ReservedWordsChooseTheFormWhateverTheBitCount)
     ASSERT_TRUE(Load(s, "24.bmp", StandardBmp(1, 1, rows, BmpHeader::Plain, 24)));
     EXPECT_EQ(s.GetPixel(0, 0), 0x1234);
 
-    PackedSpec p;
+    PackedFields p;
     p.data = {1, 0, 0, 1};
     ASSERT_TRUE(Load(s, "packed.bmp", PackedBmp(p)));
     EXPECT_EQ(Slot(s, 0), 0xF800);
@@ -108,7 +108,7 @@ TEST_F(SurfaceFiles, BitmapsWithColourMasksLoadFromTheirDataOffset)
 
 TEST_F(SurfaceFiles, PackedPaletteEntriesFillTheirSlots)
 {
-    PackedSpec p;
+    PackedFields p;
     p.width = 3;   // pitch 8: four slots per row, the last one padding
     p.height = 2;
     p.indexCount = 8;
@@ -163,7 +163,7 @@ TEST(PackedStream, RefusesStreamsThatBreakTheRules)
 
 TEST_F(SurfaceFiles, CompressedIndicesDecodeIntoSlots)
 {
-    PackedSpec p;
+    PackedFields p;
     p.width = 3;  // 4 slots per row
     p.height = 3;
     p.bufferSize = 24;
@@ -185,14 +185,14 @@ TEST_F(SurfaceFiles, CompressedIndicesDecodeIntoSlots)
 
 TEST_F(SurfaceFiles, DamagedFilesAreRefusedLoggedAndLeaveTheSurfaceEmpty)
 {
-    auto packed = [](void (*change)(PackedSpec&)) {
-        PackedSpec p;
+    auto packed = [](void (*change)(PackedFields&)) {
+        PackedFields p;
         p.data = {1, 0, 0, 1};
         change(p);
         return PackedBmp(p);
     };
     auto compressed = [](Bytes stream, uint32_t m) {
-        PackedSpec p;
+        PackedFields p;
         p.compressed = 1;
         p.data = stream;
         p.streamLength = m;
@@ -201,7 +201,7 @@ TEST_F(SurfaceFiles, DamagedFilesAreRefusedLoggedAndLeaveTheSurfaceEmpty)
     Bytes good = StandardBmpOf(4, 4, [](int32_t, int32_t) { return uint16_t(7); });
     Bytes truncatedPixels(good.begin(), good.end() - 3);
     Bytes truncatedHeader(good.begin(), good.begin() + 30);
-    Bytes goodPacked = packed([](PackedSpec&) {});
+    Bytes goodPacked = packed([](PackedFields&) {});
     Bytes badOffset = good;
     badOffset[10] = 0xF0;  // pixel data announced past the end of the file
     struct Case {
@@ -217,13 +217,13 @@ TEST_F(SurfaceFiles, DamagedFilesAreRefusedLoggedAndLeaveTheSurfaceEmpty)
         {"zero width", StandardBmp(0, 4, Bytes(32, 0))},
         {"top-down (negative height)", StandardBmp(4, -4, Bytes(32, 0))},
         {"absurd width", StandardBmp(5000, 1, Bytes(10000, 0))},
-        {"packed: absurd height", packed([](PackedSpec& p) { p.height = 100000; })},
-        {"packed: negative width", packed([](PackedSpec& p) { p.width = -2; })},
-        {"packed: index >= E", packed([](PackedSpec& p) { p.data = {0, 2, 0, 1}; })},
-        {"packed: P > 2E", packed([](PackedSpec& p) { p.paletteSize = 6; })},
-        {"packed: B below pitch x height", packed([](PackedSpec& p) { p.bufferSize = 7; })},
-        {"packed: N above the slots", packed([](PackedSpec& p) { p.bufferSize = 100; p.indexCount = 5; p.data.push_back(0); })},
-        {"packed: raw indices cut short", packed([](PackedSpec& p) { p.data = {1, 0, 0}; })},
+        {"packed: absurd height", packed([](PackedFields& p) { p.height = 100000; })},
+        {"packed: negative width", packed([](PackedFields& p) { p.width = -2; })},
+        {"packed: index >= E", packed([](PackedFields& p) { p.data = {0, 2, 0, 1}; })},
+        {"packed: P > 2E", packed([](PackedFields& p) { p.paletteSize = 6; })},
+        {"packed: B below pitch x height", packed([](PackedFields& p) { p.bufferSize = 7; })},
+        {"packed: N above the slots", packed([](PackedFields& p) { p.bufferSize = 100; p.indexCount = 5; p.data.push_back(0); })},
+        {"packed: raw indices cut short", packed([](PackedFields& p) { p.data = {1, 0, 0}; })},
         {"packed: palette cut short", Bytes(goodPacked.begin(), goodPacked.begin() + 14 + 48 + 12 + 3)},
         {"packed: header cut short", Bytes(goodPacked.begin(), goodPacked.begin() + 14 + 30)},
         {"compressed: back-reference before the start", compressed({0x01, 0x01, 0x04}, 3)},

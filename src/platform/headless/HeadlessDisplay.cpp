@@ -11,7 +11,6 @@ const uint8_t kGuardValue = 0xA5;
 
 intptr_t Abs(intptr_t v) { return v < 0 ? -v : v; }
 
-// The frame buffer starts on a cache line, as a device's does (the guard is a whole line).
 void FreeMemory(uint8_t* memory)
 {
     if (memory) {
@@ -62,6 +61,7 @@ bool HeadlessDisplay::SetLayout(int32_t w, int32_t h, int32_t xp, int32_t yp)
         hi += 2;
     }
     intptr_t size = kGuardBytes + (hi - lo) + kGuardBytes;
+    // The frame buffer starts on a cache line, as a device's does (the guard is a whole line).
     uint8_t* fresh = static_cast<uint8_t*>(::operator new[](size, std::align_val_t(64), std::nothrow));
     if (!fresh) {
         return false;

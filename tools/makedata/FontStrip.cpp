@@ -43,6 +43,29 @@ void PlaceGlyph(std::vector<bool>& ink, const MonoGlyph& g, GlyphColumns cols)
     }
 }
 
+// A sans-serif capital I is a bare stem, the same as a lower-case l, and "II" falls apart in its wide
+// cell: bars across the top and the bottom of the stem set it apart and fill the cell.
+void AddSerifs(MonoGlyph& g, int cell)
+{
+    int grow = (cell - 1 - g.width) / 2;
+    if (grow <= 0 || g.rows < 3) {
+        return;
+    }
+    MonoGlyph wide = g;
+    wide.width = g.width + 2 * grow;
+    wide.left = g.left - grow;
+    wide.ink.assign(static_cast<size_t>(wide.width) * wide.rows, false);
+    for (int y = 0; y < g.rows; y++) {
+        bool bar = y == 0 || y == g.rows - 1;
+        for (int x = 0; x < wide.width; x++) {
+            int sx = x - grow;
+            bool stem = sx >= 0 && sx < g.width && g.ink[static_cast<size_t>(y) * g.width + sx];
+            wide.ink[static_cast<size_t>(y) * wide.width + x] = stem || bar;
+        }
+    }
+    g = wide;
+}
+
 }  // namespace
 
 GlyphColumns ColumnsOf(int code)
@@ -57,7 +80,11 @@ std::vector<bool> RenderStripInk(const FontFace& face, int pixels)
     std::vector<bool> ink(static_cast<size_t>(kStripWidth) * kStripHeight, false);
     for (int code = 33; code <= 126; code++) {
         GlyphColumns cols = ColumnsOf(code);
-        PlaceGlyph(ink, FitGlyph(face, code, pixels, cols.right - cols.left), cols);
+        MonoGlyph g = FitGlyph(face, code, pixels, cols.right - cols.left);
+        if (code == 'I') {
+            AddSerifs(g, cols.right - cols.left);
+        }
+        PlaceGlyph(ink, g, cols);
     }
     return ink;
 }

@@ -16,7 +16,8 @@ namespace {
 // Where the game draws: keep these in step with the gameplay scene.
 const Box kBoard{12, 52, 227, 291};
 const Box kGaugeWindow{34, 31, 225, 42};
-const Box kScoreField{100, 298, 187, 317};
+// The score is centred on x = 146.5 (the 93 pixels from x = 100); its panel stops short of the quit button.
+const Box kScoreField{105, 298, 188, 317};
 const Box kQuitButton{190, 300, 239, 319};
 const float kLevelTime = 300.0f;
 
@@ -84,17 +85,6 @@ Animation Background(PackContext& ctx)
     Animation a{"BG", {}};
     a.layers.push_back(Still("BOARD", ctx.gameBg.Picture(ctx.gameBg.Add(BoardArt())), kBoard.left, kBoard.top));
     return a;
-}
-
-TextStyle LabelStyle(int pixels, uint32_t top, uint32_t bottom)
-{
-    TextStyle s;
-    s.pixels = pixels;
-    s.top = Hex(top);
-    s.bottom = Hex(bottom);
-    s.outline = 1.3f;
-    s.outlineColour = Hex(0x021120);
-    return s;
 }
 
 void DrawClock(Canvas& c, float cx, float cy)

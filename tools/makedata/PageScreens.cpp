@@ -104,12 +104,7 @@ Canvas NameForeground(const PackContext& ctx)
     s.seed = 61;
     Canvas c = SeaBackdrop(240, 320, s);
     Veil(c, Box{0, 0, 239, 319}, Hex(0x010A18, 0.25f));
-    TextStyle small;
-    small.pixels = 13;
-    small.top = Hex(0xE6FBFF);
-    small.bottom = Hex(0x9FDDF2);
-    small.outline = 1.3f;
-    small.outlineColour = Hex(0x021120);
+    TextStyle small = LabelStyle(13, 0xE6FBFF, 0x9FDDF2);
     DrawText(c, ctx.label, "Enter your name", 120.0f, 52, Align::Centre, small);
     small.pixels = 12;
     DrawText(c, ctx.label, "Tap the letters. Back deletes one,", 120.0f, 282, Align::Centre, small);

@@ -5,6 +5,17 @@
 
 namespace makedata {
 
+TextStyle LabelStyle(int pixels, uint32_t top, uint32_t bottom)
+{
+    TextStyle s;
+    s.pixels = pixels;
+    s.top = Hex(top);
+    s.bottom = Hex(bottom);
+    s.outline = 1.3f;
+    s.outlineColour = Hex(0x021120);
+    return s;
+}
+
 float TextWidth(const FontFace& face, const std::string& text, const TextStyle& style)
 {
     return face.MeasureLine(text, style.pixels, style.tracking);

@@ -21,6 +21,9 @@ struct TextStyle {
     Rgba shadowColour = Hex(0x000000, 0.6f);
 };
 
+// Small lettering of the screens: a fill from `top` to `bottom` with a thin dark outline.
+TextStyle LabelStyle(int pixels, uint32_t top, uint32_t bottom);
+
 // Draws one line whose baseline is row `baseline`; x is the left edge, the centre or the right
 // edge of the text depending on `align`.
 void DrawText(Canvas& canvas, const FontFace& face, const std::string& text, float x, int baseline, Align align,

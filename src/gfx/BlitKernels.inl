@@ -11,7 +11,14 @@ struct Sse2 {
     static void Store(uint16_t* p, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
     static T Set1(int32_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
     static T Eq(T a, T b) { return _mm_cmpeq_epi16(a, b); }
-    static T Select(T mask, T ifSet, T ifClear) { return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear)); }
+    static T Select(T mask, T ifSet, T ifClear)
+    {
+#ifdef BLIT_KERNELS_AVX2
+        return _mm_blendv_epi8(ifClear, ifSet, mask);  // row ends of the wide forms: one instruction
+#else
+        return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+#endif
+    }
     static T And(T a, T b) { return _mm_and_si128(a, b); }
     static T Or(T a, T b) { return _mm_or_si128(a, b); }
     static T Add(T a, T b) { return _mm_add_epi16(a, b); }

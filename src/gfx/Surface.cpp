@@ -1,7 +1,6 @@
 // Surface.cpp: 16-bit 5-6-5 image in memory, created empty or loaded from bitmap files.
 #include "gfx/Surface.h"
 
-#include <cstring>
 #include <new>
 
 #include "core/Log.h"

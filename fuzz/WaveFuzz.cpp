@@ -1,13 +1,14 @@
 // WaveFuzz.cpp: fuzz target for the wave loader, playing through the headless wave output.
 //
-// The input is a wave file. A sound that loads is played once, played looping and stopped, and
-// closed, on devices that finish every buffer at once, so streaming runs its refills against the
-// file's real length whatever its data chunk claims.
+// The input is a wave file. A sound that loads is played once to its end, played looping for a
+// moment and stopped, and closed, on devices that finish every buffer at once, so streaming runs
+// its refills against the file's real length whatever its data chunk claims.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
+#include "platform/Platform.h"
 #include "platform/WaveOut.h"
 #include "platform/headless/HeadlessWaveOut.h"
 #include "sound/Sound.h"
@@ -42,10 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(PlatWaveFormatPlayable(sound.Format()), "a sound loaded with a format no device plays");
     sound.Play(false);
     if (choices.Below(2)) {
+        PlatSleep(static_cast<uint32_t>(choices.Below(2)));
         sound.Play(false);  // again while it may still sound, as the effects are played
+    }
+    // Let the device hand its buffers back, so the notices refill them from the file to its end.
+    for (int waited = 0; waited < 50 && sound.IsPlaying(); ++waited) {
+        PlatSleep(1);
     }
     sound.Stop();
     sound.Play(true);
+    PlatSleep(static_cast<uint32_t>(choices.Below(3)));  // a looping sound goes round a few times
     sound.Stop();
     sound.Play(choices.Below(2) != 0);
     sound.Close();

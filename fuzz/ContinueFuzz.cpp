@@ -48,8 +48,7 @@ void Feed(InputState* input, fuzz::Choices& choices)
     static const int32_t kKeys[] = {kKeySlotUp, kKeySlotDown, kKeySlotLeft, kKeySlotRight, kKeySlotStart, kKeySlotA};
     switch (choices.Below(4)) {
         case 0:
-            input->stylusDown = 1;
-            input->stylusDownPoint = Point(choices.Below(240), choices.Below(320));
+            fuzz::Tap(input, choices);
             break;
         case 1:
             input->released[kKeys[choices.Below(6)]] = 1;
@@ -67,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static GameplayScene* scene = nullptr;
     if (!scene) {
         scene = new GameplayScene;
-        scene->SetName("STD_GAMEPLAY");
-        game->Attach(scene);
+        game->Attach(scene, "STD_GAMEPLAY");
     }
     if (size == 0) {
         return 0;

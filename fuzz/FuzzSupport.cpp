@@ -13,6 +13,7 @@
 #include "app/GameApplication.h"
 #include "app/GameWorld.h"
 #include "data/ProgramFolder.h"
+#include "engine/InputState.h"
 #include "engine/Scene.h"
 #include "gfx/Gf2D.h"
 #include "platform/Display.h"
@@ -190,6 +191,12 @@ uint32_t Choices::Next()
 
 int32_t Choices::Below(int32_t bound) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(bound)); }
 
+void Tap(InputState* input, Choices& choices)
+{
+    input->stylusDown = 1;
+    input->stylusDownPoint = Point(choices.Below(240), choices.Below(320));
+}
+
 int32_t MemoryStream::Write(const void* data, int32_t count)
 {
     if (count <= 0) {
@@ -241,7 +248,11 @@ Game::~Game()
     delete screen;
 }
 
-void Game::Attach(Scene* scene) { scene->SetOwner(world); }
+void Game::Attach(Scene* scene, const char* name)
+{
+    scene->SetName(name);
+    scene->SetOwner(world);
+}
 
 bool Game::Frame(Scene* scene, float dt, bool draw)
 {

@@ -14,6 +14,7 @@ class Application;
 class GameApplication;
 class GameWorld;
 class HeadlessDisplay;
+struct InputState;
 class Scene;
 
 namespace fuzz {
@@ -45,6 +46,9 @@ private:
     uint64_t state;
 };
 
+// A stylus tap anywhere on the 240 x 320 screen, for this frame's input.
+void Tap(InputState* input, Choices& choices);
+
 // Bytes written and read back in memory.
 class MemoryStream : public InputStream, public OutputStream {
 public:
@@ -66,8 +70,8 @@ public:
     ~Game();
 
     GameWorld* World() const { return world; }
-    // Gives the scene the world as its owner (the target keeps the scene).
-    void Attach(Scene* scene);
+    // Names the scene and gives it the world as its owner (the target keeps the scene).
+    void Attach(Scene* scene, const char* name);
     // The scene's Update and its clock, then (with `draw`) clears the back buffer and renders the
     // scene into it; false when either failed. Targets draw only some frames: drawing is slow and
     // the same frame after frame.

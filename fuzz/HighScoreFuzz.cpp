@@ -72,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static HighScoreScene* scene = nullptr;
     if (!scene) {
         scene = new HighScoreScene;
-        scene->SetName("STD_HIGHSCORE");
-        game->Attach(scene);
+        game->Attach(scene, "STD_HIGHSCORE");
     }
     fuzz::WriteScratchFile(kFile, data, size);
     fuzz::Choices choices(data, size);

@@ -33,8 +33,7 @@ void Feed(InputState* input, fuzz::Choices& choices)
             input->released[kKeys[choices.Below(6)]] = 1;
             break;
         case 1:
-            input->stylusDown = 1;
-            input->stylusDownPoint = Point(choices.Below(240), choices.Below(320));
+            fuzz::Tap(input, choices);
             break;
         case 2:
             input->typed.Push(choices.Below(8) == 0 ? TypedCharQueue::kDelete : 32 + choices.Below(95));
@@ -52,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static EditNameScene* scene = nullptr;
     if (!scene) {
         scene = new EditNameScene;
-        scene->SetName("STD_EDITNAME");
-        game->Attach(scene);
+        game->Attach(scene, "STD_EDITNAME");
     }
     fuzz::WriteScratchFile(kFile, data, size);
     fuzz::Choices choices(data, size);

@@ -40,11 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static OptionScene* options = nullptr;
     if (!load) {
         load = new LoadScene;
-        load->SetName("STD_LOAD");
-        game->Attach(load);
+        game->Attach(load, "STD_LOAD");
         options = new OptionScene;
-        options->SetName("STD_OPTION");
-        game->Attach(options);
+        game->Attach(options, "STD_OPTION");
     }
     fuzz::WriteScratchFile(kFile, data, size);
     fuzz::Choices choices(data, size);

@@ -16,6 +16,7 @@
 #include "engine/InputState.h"
 #include "engine/Scene.h"
 #include "gfx/Gf2D.h"
+#include "makedata/BmpWriter.h"
 #include "platform/Display.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessDisplay.h"
@@ -38,18 +39,6 @@ void RemoveFolder()
 }
 
 std::string Full(const char* relative) { return ScratchFolder() + "/" + relative; }
-
-void Put16(std::vector<uint8_t>& b, uint32_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 // The six item animations of one menu: three items in a column, each In and Out lasting 0.3 s.
 void AddMenu(spritewriter::Sprite* scene, const std::string& prefix)
@@ -153,26 +142,11 @@ String GamePath(const char* relative)
 
 std::vector<uint8_t> SolidBitmap(int32_t w, int32_t h, uint16_t pixel)
 {
-    int32_t pitch = (2 * w + 3) / 4 * 4;
-    std::vector<uint8_t> b = {'B', 'M'};
-    Put32(b, static_cast<uint32_t>(54 + pitch * h));
-    Put32(b, 0);
-    Put32(b, 54);
-    Put32(b, 40);
-    Put32(b, static_cast<uint32_t>(w));
-    Put32(b, static_cast<uint32_t>(h));
-    Put16(b, 1);
-    Put16(b, 16);
-    for (int i = 0; i < 6; i++) {
-        Put32(b, 0);
-    }
-    for (int32_t y = 0; y < h; y++) {
-        for (int32_t x = 0; x < w; x++) {
-            Put16(b, pixel);
-        }
-        b.resize(b.size() + static_cast<size_t>(pitch - 2 * w), 0);
-    }
-    return b;
+    makedata::Pixels565 image;
+    image.width = w;
+    image.height = h;
+    image.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), pixel);
+    return makedata::EncodeStandardBmp(image);
 }
 
 Choices::Choices(const uint8_t* data, size_t size) : state(1469598103934665603ull)

@@ -66,3 +66,18 @@ soak: build
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+
+# The browser build into build-web/ (index.html, velmarine.js, .wasm, .data) with Debian's emscripten,
+# over the data pack of the native build; and a local server for it on 127.0.0.1.
+WEB_PORT ?= 8038
+.PHONY: web serve-web web-test
+web: configure
+	@scripts/deps.sh web
+	@cmake --build $(BUILD) -j$(JOBS) --target datapack
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web/cmake -DVM_WEB_OUT=$(CURDIR)/build-web \
+	  -DVM_WEB_DATA=$(CURDIR)/$(BUILD)/Data -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build build-web/cmake -j$(JOBS)
+	@echo "the browser build is in build-web/ (make serve-web)"
+
+serve-web: web
+	python3 web/serve.py build-web $(WEB_PORT)

@@ -4,6 +4,9 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
           libfreetype-dev fonts-dejavu-core xvfb xdotool valgrind clang libclang-rt-14-dev zlib1g-dev libx11-dev)
+# The browser build and its tests: Debian's emscripten and chromium for the end-to-end test (node and
+# npm, for that test, come with any nodejs).
+[ "${1:-}" = "web" ] && packages+=(emscripten chromium)
 [ "${1:-}" = "--list" ] && { printf '%s\n' "${packages[@]}"; exit 0; }
 
 missing=()

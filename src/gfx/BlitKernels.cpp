@@ -13,13 +13,20 @@ namespace {
 
 const BlitKernelTable& kNarrow = KernelsOf<Sse2, Sse2Quad>::kTable;
 
+#if defined(__EMSCRIPTEN__)
+// WebAssembly runs the SSE2 kernels on its SIMD; it has no AVX2 tier to choose.
+bool ProcessorHasWide() { return false; }
+const BlitKernelTable& kWide = kNarrow;
+#else
 bool ProcessorHasWide()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
+const BlitKernelTable& kWide = kBlitWideKernels;
+#endif
 
-const BlitKernelTable* DefaultTable() { return ProcessorHasWide() ? &kBlitWideKernels : &kNarrow; }
+const BlitKernelTable* DefaultTable() { return ProcessorHasWide() ? &kWide : &kNarrow; }
 
 std::atomic<const BlitKernelTable*> chosen{nullptr};
 
@@ -83,4 +90,4 @@ void BlitDoubleRow(uint16_t* dst, const uint16_t* src, int32_t n) { Table().doub
 
 bool BlitWideAvailable() { return ProcessorHasWide(); }
 
-void BlitUseWide(bool wide) { chosen.store(wide && ProcessorHasWide() ? &kBlitWideKernels : &kNarrow); }
+void BlitUseWide(bool wide) { chosen.store(wide && ProcessorHasWide() ? &kWide : &kNarrow); }

@@ -11,17 +11,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
 struct PlatFile {
     FILE* stream;
+    std::string written;  // the real path of a file opened for writing, told to the hook at its close
 };
 
 namespace {
 
 std::mutex folderLock;
 std::string programFolder;  // POSIX form with a trailing '/', or empty for the executable's own
+std::atomic<PlatFileChangeHook> changeHook{nullptr};
+
+void TellChange(const std::string& realPath, bool gone)
+{
+    PlatFileChangeHook hook = changeHook.load();
+    if (hook) {
+        hook(realPath.c_str(), gone);
+    }
+}
 
 bool Exists(const std::string& path)
 {
@@ -92,7 +103,7 @@ PlatFile* Wrap(FILE* f)
     if (!f) {
         return nullptr;
     }
-    return new PlatFile{f};
+    return new PlatFile{f, std::string()};
 }
 
 }  // namespace
@@ -107,7 +118,15 @@ PlatFile* PlatOpenRead(const char* path)
     return Wrap(fopen(p.c_str(), "rb"));
 }
 
-PlatFile* PlatCreateWrite(const char* path) { return Wrap(fopen(Resolve(path).c_str(), "wb")); }
+PlatFile* PlatCreateWrite(const char* path)
+{
+    std::string p = Resolve(path);
+    PlatFile* file = Wrap(fopen(p.c_str(), "wb"));
+    if (file) {
+        file->written = p;
+    }
+    return file;
+}
 
 PlatFile* PlatOpenAppendText(const uint16_t* path)
 {
@@ -149,16 +168,36 @@ bool PlatClose(PlatFile* file)
         return true;
     }
     bool ok = fclose(file->stream) == 0;
+    if (!file->written.empty()) {
+        TellChange(file->written, false);
+    }
     delete file;
     return ok;
 }
 
-bool PlatDeleteFile(const uint16_t* path) { return unlink(Resolve(Narrow(path).c_str()).c_str()) == 0; }
+bool PlatDeleteFile(const uint16_t* path)
+{
+    std::string p = Resolve(Narrow(path).c_str());
+    if (unlink(p.c_str()) != 0) {
+        return false;
+    }
+    TellChange(p, true);
+    return true;
+}
 
 bool PlatRenameFile(const char* from, const char* to)
 {
-    return rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0;
+    std::string source = Resolve(from);
+    std::string target = Resolve(to);
+    if (rename(source.c_str(), target.c_str()) != 0) {
+        return false;
+    }
+    TellChange(source, true);
+    TellChange(target, false);
+    return true;
 }
+
+void PlatSetFileChangeHook(PlatFileChangeHook hook) { changeHook.store(hook); }
 
 bool PlatFileExists(const char* path) { return Exists(Resolve(path)); }
 

@@ -74,8 +74,11 @@ WEB_PORT ?= 8038
 web: configure
 	@scripts/deps.sh web
 	@cmake --build $(BUILD) -j$(JOBS) --target datapack
+	@# The pack only: state files a desktop run left in the data folder stay out of the page.
+	@rm -rf build-web/cmake/pack && mkdir -p build-web/cmake/pack && cp -r $(BUILD)/Data/. build-web/cmake/pack/ && \
+	  find build-web/cmake/pack -name '*.dat' -o -name '*.tmp' | xargs -r rm -f
 	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web/cmake -DVM_WEB_OUT=$(CURDIR)/build-web \
-	  -DVM_WEB_DATA=$(CURDIR)/$(BUILD)/Data -DCMAKE_BUILD_TYPE=Release >/dev/null
+	  -DVM_WEB_DATA=$(CURDIR)/build-web/cmake/pack -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build build-web/cmake -j$(JOBS)
 	@echo "the browser build is in build-web/ (make serve-web)"
 

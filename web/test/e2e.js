@@ -1,0 +1,221 @@
+// e2e.js: the browser build played in Debian's chromium through playwright-core: page layout, a level
+// picked into, the sound setting and an unfinished level kept across closing the page, the other-tab
+// notice, and the audio clock against the buffers played. Prints the measured figures.
+// Usage: node e2e.js BUILD_WEB_DIR [--level-seconds N]
+'use strict';
+const assert = require('assert');
+const path = require('path');
+const { spawn } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const webDir = path.resolve(process.argv[2] || 'build-web');
+const levelArg = process.argv.indexOf('--level-seconds');
+const levelSeconds = levelArg > 0 ? Number(process.argv[levelArg + 1]) : 0;
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(__dirname, '..', 'serve.py'), webDir, '0']);
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
+      if (m) resolve({ server, url: m[0] });
+    });
+    server.on('exit', (code) => reject(new Error('the server ended: ' + code)));
+  });
+}
+
+async function openGame(context, url) {
+  const page = await context.newPage();
+  page.on('pageerror', (e) => { throw new Error('page error: ' + e.message); });
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.vmStats && Module.vmStats().frames.count > 0);
+  page.firstFrameMs = Date.now() - started;
+  return page;
+}
+
+async function waitScene(page, name, timeout = 15000) {
+  await page.waitForFunction((n) => Module.vmScene() === n, name, { timeout });
+}
+
+// A tap at a point of the game's 240 x 320 screen, whatever the page's scale.
+async function tap(page, x, y) {
+  const box = await page.locator('#screen').boundingBox();
+  const px = box.x + (x + 0.5) * box.width / 240;
+  const py = box.y + (y + 0.5) * box.height / 320;
+  await page.mouse.move(px, py);
+  await page.mouse.down();
+  await page.waitForTimeout(60);
+  await page.mouse.up();
+  await page.waitForTimeout(60);
+}
+
+async function tapTwice(page, x, y) {
+  await tap(page, x, y);
+  await page.waitForTimeout(300);
+  await tap(page, x, y);
+}
+
+function canvasPixels(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  });
+}
+
+function cellDiffers(a, b, column, row) {
+  for (let y = 52 + row * 24 + 2; y < 52 + row * 24 + 22; y++) {
+    for (let x = 12 + column * 24 + 2; x < 12 + column * 24 + 22; x++) {
+      const i = (y * 240 + x) * 4;
+      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) return true;
+    }
+  }
+  return false;
+}
+
+// Two neighbouring cells of one colour, read from the stones' centre pixels.
+function findPair(pixels) {
+  const colour = (c, r) => {
+    const i = ((52 + r * 24 + 12) * 240 + 12 + c * 24 + 12) * 4;
+    return pixels.slice(i, i + 3).join(',');
+  };
+  for (let r = 0; r < 10; r++) {
+    for (let c = 0; c < 9; c++) {
+      if (c + 1 < 9 && colour(c, r) === colour(c + 1, r)) return [c, r, c + 1, r];
+      if (r + 1 < 10 && colour(c, r) === colour(c, r + 1)) return [c, r, c, r + 1];
+    }
+  }
+  return null;
+}
+
+async function checkLayout(page) {
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('screen').getBoundingClientRect();
+    const parts = Array.from(document.querySelectorAll('.controls > *')).map((e) => e.getBoundingClientRect().top);
+    return {
+      scrollW: document.documentElement.scrollWidth, scrollH: document.documentElement.scrollHeight,
+      innerW: innerWidth, innerH: innerHeight, left: c.left, right: c.right, width: c.width,
+      rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+      touch: getComputedStyle(document.getElementById('game')).touchAction, tops: parts,
+    };
+  });
+  assert(layout.scrollW <= layout.innerW && layout.scrollH <= layout.innerH, 'scroll bars: ' + JSON.stringify(layout));
+  assert(Math.abs(layout.left - (layout.innerW - layout.right)) <= 1, 'canvas not centred');
+  assert(layout.width % 240 === 0, 'not a whole scale: ' + layout.width);
+  assert.strictEqual(layout.rendering, 'pixelated');
+  assert.strictEqual(layout.touch, 'none');
+  assert(layout.tops.every((t) => Math.abs(t - layout.tops[0]) < 4), 'controls on more than one line');
+}
+
+async function playToLevel(page) {
+  await waitScene(page, 'STD_TITLE');
+  await tap(page, 120, 160);
+  await waitScene(page, 'STD_MAINMENU');
+  await page.waitForTimeout(1500);
+}
+
+async function main() {
+  const { server, url } = await startServer();
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+  const figures = {};
+  try {
+    // A phone-sized page.
+    const context = await browser.newContext({ viewport: { width: 390, height: 760 }, hasTouch: false });
+    let page = await openGame(context, url);
+    figures.firstFrameMs = page.firstFrameMs;
+    await checkLayout(page);
+    await playToLevel(page);
+
+    // Options: sound off, saved.
+    await tapTwice(page, 120, 217);
+    await waitScene(page, 'STD_OPTION');
+    await page.waitForTimeout(1500);
+    await tapTwice(page, 120, 173);
+    await waitScene(page, 'STD_MAINMENU');
+    await page.waitForTimeout(1500);
+
+    // Play: the level choice without a saved game, then level 1.
+    await tap(page, 120, 109);
+    await waitScene(page, 'STD_CHOOSELEVEL');
+    await page.waitForTimeout(1500);
+    const freshChoice = await canvasPixels(page);
+    await tap(page, 120, 118);
+    await waitScene(page, 'STD_GAMEPLAY');
+    await page.waitForTimeout(2500);
+
+    // A group of two: highlighted by the first tap, picked by the second.
+    const before = await canvasPixels(page);
+    const pair = findPair(before);
+    assert(pair, 'no two neighbouring stones of one colour on the board');
+    const [c, r] = pair;
+    await tap(page, 12 + c * 24 + 12, 52 + r * 24 + 12);
+    await page.waitForTimeout(200);
+    const highlighted = await canvasPixels(page);
+    assert(cellDiffers(before, highlighted, c, r), 'the first tap drew no highlight');
+    await tap(page, 12 + c * 24 + 12, 52 + r * 24 + 12);
+    await page.waitForTimeout(1500);
+    const picked = await canvasPixels(page);
+    assert(cellDiffers(highlighted, picked, pair[0], pair[1]) && cellDiffers(highlighted, picked, pair[2], pair[3]),
+      'the picked group is still on the board');
+
+    if (levelSeconds > 0) {
+      const start = await page.evaluate(() => ({ n: Module.vmStats().frames.count, late: Module.vmStats().frames.late.length }));
+      const t0 = Date.now();
+      await page.waitForTimeout(levelSeconds * 1000);
+      const end = await page.evaluate(() => Module.vmStats().frames);
+      figures.levelFps = Math.round((end.count - start.n) * 1000 / (Date.now() - t0) * 10) / 10;
+      figures.lateFrames = end.late.slice(start.late).map((f) => Math.round(f.gap) + ' ms');
+    }
+
+    // The page closed in the middle of the level: the level and the setting are kept.
+    await page.close({ runBeforeUnload: true });
+    page = await openGame(context, url);
+    const kept = await page.evaluate(() => ({
+      sound: Array.from(Module.FS.readFile('/vm/Data/Sound.dat')),
+      saved: Module.FS.analyzePath('/vm/Data/Continue.dat').exists,
+    }));
+    assert.deepStrictEqual(kept.sound, [0, 0, 0, 0], 'the sound setting was not kept');
+    assert(kept.saved, 'the unfinished level was not kept');
+    await playToLevel(page);
+    await tap(page, 120, 109);
+    await waitScene(page, 'STD_CHOOSELEVEL');
+    await page.waitForTimeout(1500);
+    const savedChoice = await canvasPixels(page);
+    assert.notDeepStrictEqual(savedChoice, freshChoice, 'the level choice offers no saved game');
+
+    // A second tab of the game while this one is open.
+    const second = await context.newPage();
+    await second.goto(url);
+    await second.waitForSelector('#notice:not([hidden])');
+    assert(/another tab/.test(await second.textContent('#notice')));
+    assert.strictEqual(await second.evaluate(() => Module.vmStats === undefined), true, 'the second tab started a game');
+    await second.close();
+    await page.close({ runBeforeUnload: true });
+    await context.close();
+
+    // Audio: 30 s of menu music in a fresh profile (sound on); the buffers played keep up with the clock.
+    const quiet = await browser.newContext({ viewport: { width: 390, height: 760 } });
+    page = await openGame(quiet, url);
+    await waitScene(page, 'STD_TITLE');
+    await tap(page, 120, 160);  // the first tap lets the page make sound
+    await waitScene(page, 'STD_MAINMENU');
+    await page.waitForTimeout(2000);
+    const music = (s) => s.devices.reduce((a, d) => (d.finished > a.finished ? d : a), { finished: 0 });
+    const a = await page.evaluate(() => Module.vmStats());
+    await page.waitForTimeout(30000);
+    const b = await page.evaluate(() => Module.vmStats());
+    assert.strictEqual(b.audioState, 'running');
+    const played = music(b).finished - music(a).finished;
+    const clock = b.clock - a.clock;
+    figures.audio = { played: played.toFixed(3), clock: clock.toFixed(3) };
+    assert(clock > 25 && Math.abs(played - clock) <= 0.02 * clock, 'audio: ' + JSON.stringify(figures.audio));
+    figures.menuFps = Math.round((b.frames.count - a.frames.count) / 30 * 10) / 10;
+    await quiet.close();
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  console.log('web e2e passed: ' + JSON.stringify(figures));
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });

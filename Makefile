@@ -82,5 +82,9 @@ web: configure
 	@NODE_PATH=/usr/share/nodejs cmake --build build-web/cmake -j$(JOBS)
 	@echo "the browser build is in build-web/ (make serve-web)"
 
+# The WebAssembly parity run and the end-to-end test in chromium (web/test/run.sh).
+web-test: build web
+	web/test/run.sh $(BUILD) build-web
+
 serve-web: web
 	python3 web/serve.py build-web $(WEB_PORT)

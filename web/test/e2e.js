@@ -63,26 +63,37 @@ function canvasPixels(page) {
   });
 }
 
-function cellDiffers(a, b, column, row) {
-  for (let y = 52 + row * 24 + 2; y < 52 + row * 24 + 22; y++) {
-    for (let x = 12 + column * 24 + 2; x < 12 + column * 24 + 22; x++) {
-      const i = (y * 240 + x) * 4;
-      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) return true;
+// The canvas's picture once it passes the check, or null after five seconds.
+async function pictureWhere(page, check) {
+  for (const end = Date.now() + 5000; Date.now() < end;) {
+    const pixels = await canvasPixels(page);
+    if (check(pixels)) return pixels;
+    await page.waitForTimeout(100);
+  }
+  return null;
+}
+
+// Whether cell (column, row) of picture a differs from cell (column2, row2) of picture b (by default the
+// same cell) inside `inset` pixels from the cell's edges.
+function cellDiffers(a, b, column, row, column2 = column, row2 = row, inset = 2) {
+  for (let y = inset; y < 24 - inset; y++) {
+    for (let x = inset; x < 24 - inset; x++) {
+      const i = ((52 + row * 24 + y) * 240 + 12 + column * 24 + x) * 4;
+      const j = ((52 + row2 * 24 + y) * 240 + 12 + column2 * 24 + x) * 4;
+      if (a[i] !== b[j] || a[i + 1] !== b[j + 1] || a[i + 2] !== b[j + 2]) return true;
     }
   }
   return false;
 }
 
-// Two neighbouring cells of one colour, read from the stones' centre pixels.
+// Two neighbouring cells of one colour: every colour has its own stone picture, so the cells' middles
+// match pixel for pixel (the sea shows between a stone's points).
 function findPair(pixels) {
-  const colour = (c, r) => {
-    const i = ((52 + r * 24 + 12) * 240 + 12 + c * 24 + 12) * 4;
-    return pixels.slice(i, i + 3).join(',');
-  };
+  const same = (c1, r1, c2, r2) => !cellDiffers(pixels, pixels, c1, r1, c2, r2, 8);
   for (let r = 0; r < 10; r++) {
     for (let c = 0; c < 9; c++) {
-      if (c + 1 < 9 && colour(c, r) === colour(c + 1, r)) return [c, r, c + 1, r];
-      if (r + 1 < 10 && colour(c, r) === colour(c, r + 1)) return [c, r, c, r + 1];
+      if (c + 1 < 9 && same(c, r, c + 1, r)) return [c, r, c + 1, r];
+      if (r + 1 < 10 && same(c, r, c, r + 1)) return [c, r, c, r + 1];
     }
   }
   return null;
@@ -149,14 +160,12 @@ async function main() {
     assert(pair, 'no two neighbouring stones of one colour on the board');
     const [c, r] = pair;
     await tap(page, 12 + c * 24 + 12, 52 + r * 24 + 12);
-    await page.waitForTimeout(200);
-    const highlighted = await canvasPixels(page);
-    assert(cellDiffers(before, highlighted, c, r), 'the first tap drew no highlight');
+    const highlighted = await pictureWhere(page, (p) => cellDiffers(before, p, c, r));
+    assert(highlighted, 'the first tap drew no highlight');
     await tap(page, 12 + c * 24 + 12, 52 + r * 24 + 12);
-    await page.waitForTimeout(1500);
-    const picked = await canvasPixels(page);
-    assert(cellDiffers(highlighted, picked, pair[0], pair[1]) && cellDiffers(highlighted, picked, pair[2], pair[3]),
-      'the picked group is still on the board');
+    const picked = await pictureWhere(page,
+      (p) => cellDiffers(highlighted, p, pair[0], pair[1]) && cellDiffers(highlighted, p, pair[2], pair[3]));
+    assert(picked, 'the picked group is still on the board');
 
     if (levelSeconds > 0) {
       const start = await page.evaluate(() => ({ n: Module.vmStats().frames.count, late: Module.vmStats().frames.late.length }));
@@ -176,6 +185,10 @@ async function main() {
     }));
     assert.deepStrictEqual(kept.sound, [0, 0, 0, 0], 'the sound setting was not kept');
     assert(kept.saved, 'the unfinished level was not kept');
+    const packWritable = await page.evaluate(() => {
+      try { Module.FS.writeFile('/vm/Data/std.gan', 'x'); return true; } catch (e) { return false; }
+    });
+    assert(!packWritable, 'the pack can be overwritten');
     await playToLevel(page);
     await tap(page, 120, 109);
     await waitScene(page, 'STD_CHOOSELEVEL');

@@ -16,6 +16,7 @@ int vm_web_document_hidden();
 int vm_web_store_put(const char* path, const uint8_t* data, int length);  // 0 when the storage refused it
 void vm_web_store_remove(const char* path);
 int vm_web_store_restore(const char* folder);            // files written back below the folder
+void vm_web_read_only(const char* folder);               // every file below it, the folders stay writable
 int vm_audio_open(int rate, int channels, int bits);     // a device id
 void vm_audio_write(int id, const uint8_t* data, int length, int loops);
 int vm_audio_take(int* ids, int capacity);               // devices of finished buffers, oldest first

@@ -19,9 +19,10 @@
 
 namespace {
 
-// The pack is preloaded below the folder (Data/); the state files the game writes beside it live in
-// memory and are mirrored to the browser's storage.
+// The pack is preloaded below the folder (Data/) and made read-only; the state files the game writes
+// beside it live in memory and are mirrored to the browser's storage.
 const char* const kFolder = "/vm";
+const char* const kPackFolder = "/vm/Data";
 
 WebDisplay display;
 WebWaveOut audio;
@@ -81,6 +82,7 @@ int main()
 {
     PlatSetLogEcho(EchoLog);
     PlatSetProgramFolder(kFolder);
+    vm_web_read_only(kPackFolder);
     WebStoreRestore(kFolder);
     WebStoreMirror(kFolder);
     PlatSetWindowBackend(&window);

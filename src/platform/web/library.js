@@ -218,6 +218,19 @@ var VmLibrary = {
     return restored;
   },
 
+  // Every file below the folder read-only: the pack, before any state file joins it.
+  vm_web_read_only__deps: ['$FS', '$PATH'],
+  vm_web_read_only: function(folder) {
+    var walk = function(dir) {
+      FS.readdir(dir).forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        var p = PATH.join2(dir, name), mode = FS.stat(p).mode;
+        if (FS.isDir(mode)) walk(p); else FS.chmod(p, 292);  // 0444
+      });
+    };
+    try { walk(UTF8ToString(folder)); } catch (e) { console.log('velmarine: the pack stays writable: ' + e); }
+  },
+
   vm_audio_open__deps: ['$vm'],
   vm_audio_open: function(rate, channels, bits) {
     var a = vm.audio, id = a.nextId++;

@@ -127,7 +127,9 @@ async function playToLevel(page) {
 
 async function main() {
   const { server, url } = await startServer();
-  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+  // Playwright turns the back/forward cache off by default; the page's return from it is tested here.
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'],
+    ignoreDefaultArgs: ['--disable-back-forward-cache'] });
   const figures = {};
   try {
     // A phone-sized page.
@@ -223,6 +225,13 @@ async function main() {
     figures.audio = { played: played.toFixed(3), clock: clock.toFixed(3) };
     assert(clock > 25 && Math.abs(played - clock) <= 0.02 * clock, 'audio: ' + JSON.stringify(figures.audio));
     figures.menuFps = Math.round((b.frames.count - a.frames.count) / 30 * 10) / 10;
+
+    // Away and back through the back/forward cache: the page's end shut the game down, its return
+    // starts it again from the loading scene.
+    await page.goto(url + 'velmarine.js');
+    await page.goBack({ waitUntil: 'commit' });
+    await page.waitForFunction(() => Module.vmRestarts === 1 && Module.vmScene() === 'STD_LOAD', null, { timeout: 10000 });
+    await waitScene(page, 'STD_TITLE');
     await quiet.close();
   } finally {
     await browser.close();

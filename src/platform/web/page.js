@@ -62,11 +62,13 @@
   // Back from the back/forward cache: the game starts again, if no other tab took it meanwhile.
   window.addEventListener('pageshow', function(e) {
     if (!e.persisted || !Module['calledRun'] || Module['vmOtherTab']) return;
+    console.log('velmarine: back from the back/forward cache, starting again');
     claimTab(function(mine) {
+      Module['vmRestarts'] = (Module['vmRestarts'] || 0) + 1;
       if (mine) Module['_vm_web_page_show']();
       else Module['vmShowNotice']('Kestan Velmarine II is already open in another tab. Close that one and reload this page.');
     });
   });
 
-  Module['vmScene'] = function() { return UTF8ToString(Module['_vm_web_scene']()); };
+  Module['vmScene'] = function() { return Module['calledRun'] ? UTF8ToString(Module['_vm_web_scene']()) : ''; };
 })();

@@ -208,6 +208,18 @@ TEST(HeadlessScript, LimitsAreNamedAndBoundTheSteps)
     EXPECT_TRUE(steps.empty());
     EXPECT_TRUE(ParseScript(longDrags.substr(0, 24 * 23), &steps, &error)) << error;
     EXPECT_EQ(steps.size(), 24u * 20002u);
+
+    // One long line is bounded the same way, before its words or steps take any room.
+    std::string roles;
+    for (int i = 0; i < 250000; ++i) {
+        roles += " a";
+    }
+    EXPECT_TRUE(ParseScript("key" + roles, &steps, &error)) << error;
+    EXPECT_EQ(steps.size(), 500000u);
+    EXPECT_FALSE(ParseScript("wait 1\nkey" + roles + " a", &steps, &error));
+    EXPECT_EQ(error, "line 2: more than 250001 words on one line");
+    EXPECT_FALSE(ParseScript("wait 1\ntype " + std::string(500000, 'x'), &steps, &error));
+    EXPECT_EQ(error, "line 2: the script runs to more than 500000 steps");
 }
 
 TEST(HeadlessScript, FilesUpToTheSizeLimitLoad)

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "platform/Input.h"
 #include "platform/Window.h"
@@ -18,6 +17,8 @@
 namespace {
 
 const double kLongestWaitSeconds = 24.0 * 3600.0;
+// "key" and as many roles as make two steps each: no line with more words stays within the steps.
+const size_t kMostWords = kMostSteps / 2 + 1;
 
 std::string Lower(std::string s)
 {
@@ -28,6 +29,29 @@ std::string Lower(std::string s)
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The words of a line up to a comment; false when there are more than any accepted line holds.
+bool SplitWords(const std::string& text, std::vector<std::string>* words)
+{
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = 0;;) {
+        while (at < text.size() && space(text[at])) {
+            ++at;
+        }
+        if (at >= text.size() || text[at] == '#') {
+            return true;
+        }
+        size_t end = at;
+        while (end < text.size() && !space(text[end])) {
+            ++end;
+        }
+        if (words->size() == kMostWords) {
+            return false;
+        }
+        words->push_back(text.substr(at, end - at));
+        at = end;
+    }
+}
 
 // Plain decimal digits, as the command line takes them: no sign, no hexadecimal, no exponent.
 bool ParseInt(const std::string& s, int32_t low, int32_t high, int32_t* out)
@@ -99,8 +123,9 @@ bool KeyForRole(const std::string& role, uint32_t* code)
 
 class Parser {
 public:
-    Parser(std::vector<ScriptStep>* out, std::string* message) : steps(out), error(message), line(0) {}
+    Parser(std::vector<ScriptStep>* out, std::string* message) : steps(out), error(message), line(0), full(false) {}
     bool Line(int32_t number, const std::string& text);
+    bool Full() const { return full; }  // a step beyond kMostSteps was asked for
 
 private:
     bool Fail(const std::string& what)
@@ -120,6 +145,14 @@ private:
         s.count = 0;
         return s;
     }
+    void Add(const ScriptStep& s)
+    {
+        if (steps->size() >= kMostSteps) {
+            full = true;
+            return;
+        }
+        steps->push_back(s);
+    }
     void Post(uint32_t message, uint32_t first, int32_t x = 0, int32_t y = 0)
     {
         ScriptStep s = Step(kStepPost);
@@ -127,13 +160,13 @@ private:
         s.first = first;
         s.x = x;
         s.y = y;
-        steps->push_back(s);
+        Add(s);
     }
     void Wait(ScriptStepKind kind, uint32_t count)
     {
         ScriptStep s = Step(kind);
         s.count = count;
-        steps->push_back(s);
+        Add(s);
     }
     bool Point(const std::string& xs, const std::string& ys, int32_t* x, int32_t* y)
     {
@@ -151,6 +184,7 @@ private:
     std::vector<ScriptStep>* steps;
     std::string* error;
     int32_t line;
+    bool full;
 };
 
 bool Parser::WaitCommand(const std::vector<std::string>& w)
@@ -252,7 +286,7 @@ bool Parser::ShotCommand(const std::vector<std::string>& w)
     }
     ScriptStep s = Step(kStepShot);
     s.text = w[1];
-    steps->push_back(s);
+    Add(s);
     return true;
 }
 
@@ -294,13 +328,9 @@ bool Parser::WindowCommand(const std::vector<std::string>& w)
 bool Parser::Line(int32_t number, const std::string& text)
 {
     line = number;
-    std::istringstream in(text);
     std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        if (word[0] == '#') {
-            break;
-        }
-        words.push_back(word);
+    if (!SplitWords(text, &words)) {
+        return Fail("more than " + std::to_string(kMostWords) + " words on one line");
     }
     if (words.empty()) {
         return true;
@@ -350,7 +380,7 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
             text.pop_back();
         }
         bool ok = parser.Line(number, text);
-        if (ok && steps->size() > kMostSteps) {
+        if (ok && parser.Full()) {
             *error = "line " + std::to_string(number) + ": the script runs to more than " +
                      std::to_string(kMostSteps) + " steps";
             ok = false;

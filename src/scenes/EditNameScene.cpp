@@ -9,6 +9,7 @@
 #include "data/SafeFile.h"
 #include "data/StreamValues.h"
 #include "engine/InputState.h"
+#include "engine/SceneManager.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
@@ -213,7 +214,9 @@ bool EditNameScene::Unload()
     PlatSetTextEntry(false);
     Game()->GetInput()->textEntry = 0;
     WriteRecord();
-    if (!keyboard.IsFinished()) {
+    // A finished name is filed by the high scores' Load, unless the program shuts down first.
+    bool scoresComeNext = keyboard.IsFinished() && LeavingFor() == String("STD_HIGHSCORE");
+    if (!scoresComeNext) {
         FilePendingScore();
     } else if (Game()->GetPlayerName().IsEmpty()) {
         Game()->SetPlayerName("QTX");
@@ -221,9 +224,18 @@ bool EditNameScene::Unload()
     return true;
 }
 
-// Left unfinished, the scene is being shut down with the program, and the high scores will not
-// come back to file the score; the next start's level choice drops the record too. So the score
-// goes into its table now, under the name typed so far.
+// The switch under way, or the scene's own request when it is unloaded outside a switch.
+const String& EditNameScene::LeavingFor() const
+{
+    if (GetOwner() && !GetOwner()->GetIncomingScene().IsEmpty()) {
+        return GetOwner()->GetIncomingScene();
+    }
+    return GetRequestedScene();
+}
+
+// Left before the high scores came back (the program shuts down), the score would be lost: the next
+// start's level choice drops the record too. So the score goes into its table now, under the name
+// typed so far.
 void EditNameScene::FilePendingScore() const
 {
     GameWorld* game = Game();

@@ -2,6 +2,7 @@
 // scenes look up, the bitmaps behind it, and the screen areas the scenes draw into.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,29 @@ const Menu kMenus[] = {
     {"ABOUT", "ABOUT_FG", "ABOUT_SELECTION", 3},
     {"HIGHSCORE", "HIGHSCORE_FG", "HIGHSCORE_SELECTION", 3},
 };
+
+// Machado, Oliveira and Fernandes (2009), severity 1.0, on linear RGB; the first is normal vision.
+const double kVisions[4][3][3] = {
+    {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}},
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}},
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}},
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}},
+};
+const char* const kVisionNames[4] = {"normal", "protanopia", "deuteranopia", "tritanopia"};
+
+double Linear(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+// Relative luminance of a 5-6-5 pixel as seen with the vision's matrix.
+double Luminance(uint16_t pixel, const double (&m)[3][3])
+{
+    double rgb[3] = {Linear(((pixel >> 11) & 31) / 31.0), Linear(((pixel >> 5) & 63) / 63.0), Linear((pixel & 31) / 31.0)};
+    double seen[3];
+    for (int i = 0; i < 3; i++) {
+        seen[i] = Clamp01(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2]);
+    }
+    return 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
+}
 
 class PackReadBackTest : public ::testing::Test {
 protected:
@@ -245,6 +269,45 @@ TEST_F(PackReadBackTest, StonesAreSolidInsideWhateverTheirColour)
                     ASSERT_TRUE(stone->HitTest(Vector2(x, y), Vector2(0.0f, 0.0f), t, 2))
                         << "colour " << c << " at " << x << "," << y << ", " << t << " s";
                 }
+            }
+        }
+    }
+}
+
+// Without colour the stones still differ in lightness: the mean luminance of each stone's opaque
+// pixels keeps every pair apart, for normal sight and the three strongest colour-vision deficiencies.
+TEST_F(PackReadBackTest, StonesDifferInLightnessInEveryVision)
+{
+    const SpriteAnimation* stones = Anim("KESTAN", "VELMARIS");
+    ASSERT_EQ(stones->GetObjectCount(), 6);
+    double mean[4][6] = {};
+    for (int32_t c = 0; c < 6; c++) {
+        const SpritePicture* pic = stones->GetObject(c)->GetPictureAt(0.0f);
+        ASSERT_TRUE(pic != nullptr && pic->GetSurface() != nullptr) << c;
+        Rect area = pic->GetRegion() ? *pic->GetRegion() : Rect(0, 0, pic->GetSurface()->Width() - 1, pic->GetSurface()->Height() - 1);
+        int n = 0;
+        for (int y = area.top; y <= area.bottom; y++) {
+            for (int x = area.left; x <= area.right; x++) {
+                uint16_t p = pic->GetSurface()->GetPixel(x, y);
+                if (pic->GetKeyed() && p == ToRgb565(pic->GetKey())) {
+                    continue;
+                }
+                n++;
+                for (int v = 0; v < 4; v++) {
+                    mean[v][c] += Luminance(p, kVisions[v]);
+                }
+            }
+        }
+        ASSERT_GT(n, 0) << c;
+        for (int v = 0; v < 4; v++) {
+            mean[v][c] /= n;
+        }
+    }
+    for (int v = 0; v < 4; v++) {
+        for (int a = 0; a < 6; a++) {
+            for (int b = a + 1; b < 6; b++) {
+                EXPECT_GE(std::fabs(mean[v][a] - mean[v][b]), 0.06)
+                    << kVisionNames[v] << ": stones " << a << " (" << mean[v][a] << ") and " << b << " (" << mean[v][b] << ")";
             }
         }
     }

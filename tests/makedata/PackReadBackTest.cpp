@@ -9,8 +9,10 @@
 
 #include "PackFixture.h"
 #include "engine/SurfaceCache.h"
+#include "gfx/Gf2D.h"
 #include "gfx/Surface.h"
 #include "platform/Platform.h"
+#include "platform/headless/HeadlessDisplay.h"
 #include "sprite/BitmapHandle.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteAnimation.h"
@@ -219,8 +221,8 @@ struct Window {
 TEST_F(PackReadBackTest, ForegroundsLeaveTheAreasTheGameDrawsIntoClear)
 {
     const Window clear[] = {
-        {"KESTAN", "BORDER", Rect(12, 52, 227, 291), 0.0f},
-        {"KESTAN", "BORDER", Rect(12, 52, 227, 291), 299.0f},
+        {"KESTAN", "BORDER", Rect(12, 52, 227, 292), 0.0f},
+        {"KESTAN", "BORDER", Rect(12, 52, 227, 292), 299.0f},
         {"STD_SCENE", "HELP_FG", Rect(15, 62, 210, 256), 0.0f},
         {"STD_SCENE", "ABOUT_FG", Rect(15, 62, 210, 256), 0.0f},
         {"STD_SCENE", "HIGHSCORE_FG", Rect(15, 62, 210, 256), 0.0f},
@@ -249,11 +251,12 @@ TEST_F(PackReadBackTest, ButtonsAndFramesAreSolidWhereTheGameExpectsThem)
     for (const char* fg : {"HELP_FG", "ABOUT_FG", "HIGHSCORE_FG"}) {
         EXPECT_EQ(CountPixels(Anim("STD_SCENE", fg), Rect(0, 0, 239, 319), 0.0f, false), 196 * 195) << fg;
     }
-    // Stones falling in from above the board must stay hidden: the frame covers all the rest.
+    // Stones falling in from above the board must stay hidden: the frame covers all the rest but
+    // the board and the row below it, where the outline of a group on the last row runs.
     const SpriteAnimation* border = Anim("KESTAN", "BORDER");
     for (float t : {0.0f, 150.0f, 300.0f}) {
         int open = CountPixels(border, Rect(0, 0, 239, 319), t, false);
-        EXPECT_EQ(open, 216 * 240) << "only the board shows through at " << t;
+        EXPECT_EQ(open, 216 * 241) << "only the board shows through at " << t;
     }
 }
 
@@ -311,6 +314,40 @@ TEST_F(PackReadBackTest, StonesDifferInLightnessInEveryVision)
             }
         }
     }
+}
+
+// A highlighted group on the last row: its bottom edge is the row below the board (y = 292), drawn
+// between the board and the frame as the gameplay draws it, and the frame must leave it showing.
+TEST_F(PackReadBackTest, TheOutlineOfABottomRowGroupShowsUnderTheFrame)
+{
+    HeadlessDisplay screen;
+    PlatSetDisplayBackend(&screen);
+    Gf2D display;
+    ASSERT_TRUE(display.Create(reinterpret_cast<PlatWindow*>(0x1000), 0));
+    const Color white(0xFFFFFF);
+    for (float t : {0.0f, 150.0f, 299.0f}) {
+        display.Clear();
+        Anim("KESTAN", "BG")->Draw(&display, Vector2(0.0f, 0.0f), t);
+        // Cells (0, 9) and (8, 9): the outline's left, bottom and right edges.
+        for (int x0 : {12, 12 + 8 * 24}) {
+            display.DrawLine(x0, 268, x0, 292, white);
+            display.DrawLine(x0, 292, x0 + 24, 292, white);
+            display.DrawLine(x0 + 23, 268, x0 + 23, 292, white);
+        }
+        Anim("KESTAN", "BORDER")->Draw(&display, Vector2(0.0f, 0.0f), t);
+        const Surface* back = display.GetBackBuffer();
+        for (int x0 : {12, 12 + 8 * 24}) {
+            for (int x = x0; x < x0 + 24; x++) {
+                EXPECT_EQ(back->GetPixel(x, 292), 0xFFFF) << "bottom edge at " << x << ", " << t << " s";
+            }
+            for (int y = 268; y < 292; y++) {
+                EXPECT_EQ(back->GetPixel(x0, y), 0xFFFF) << "left edge at " << y << ", " << t << " s";
+                EXPECT_EQ(back->GetPixel(x0 + 23, y), 0xFFFF) << "right edge at " << y << ", " << t << " s";
+            }
+        }
+    }
+    display.Destroy();
+    PlatSetDisplayBackend(nullptr);
 }
 
 }  // namespace

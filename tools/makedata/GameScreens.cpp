@@ -15,6 +15,8 @@ namespace {
 
 // Where the game draws: keep these in step with the gameplay scene.
 const Box kBoard{12, 52, 227, 291};
+// The outline of a group on the last row runs along the row below the board: the window keeps it.
+const Box kBoardWindow{kBoard.left, kBoard.top, kBoard.right, kBoard.bottom + 1};
 const Box kGaugeWindow{34, 31, 225, 42};
 // The score is centred on x = 146.5 (the 93 pixels from x = 100); its panel stops short of the quit button.
 const Box kScoreField{105, 298, 188, 317};
@@ -63,8 +65,8 @@ Canvas BoardArt()
     SeaStyle style;
     style.seed = 33;
     style.rays = 0.25f;
-    Canvas c = SeaBackdrop(216, 240, style, kBoard.left, kBoard.top);
-    Veil(c, Box{0, 0, 215, 239}, Hex(0x010916, 0.72f));
+    Canvas c = SeaBackdrop(216, 241, style, kBoard.left, kBoard.top);
+    Veil(c, Box{0, 0, 215, 240}, Hex(0x010916, 0.72f));
     // A faint well in every cell, so an empty board still shows its grid.
     for (int row = 0; row < 10; row++) {
         for (int col = 0; col < 9; col++) {
@@ -118,14 +120,14 @@ Canvas FrameArt(const PackContext& ctx)
     DrawText(c, ctx.display, "Kestan Velmarine II", 120.0f, 21, Align::Centre, LabelStyle(14, 0xFFF3C0, 0xE8A93A));
     DrawClock(c, 21.5f, 36.5f);
     DrawRim(c, kGaugeWindow, 2.0f, 3.0f);
-    DrawRim(c, kBoard, 3.0f, 3.0f);
+    DrawRim(c, kBoardWindow, 3.0f, 3.0f);
     DrawText(c, ctx.label, "Score", 14.0f, 313, Align::Left, LabelStyle(15, 0xE6FBFF, 0x8FD8F0));
     Veil(c, kScoreField, Hex(0x010812, 0.85f));
     DrawRim(c, Box{kScoreField.left + 1, kScoreField.top + 1, kScoreField.right - 1, kScoreField.bottom - 1}, 1.5f, 3.0f);
     Veil(c, Box{kScoreField.left + 1, kScoreField.top + 1, kScoreField.right - 1, kScoreField.bottom - 1},
          Hex(0x010812, 0.9f));
     DrawQuitButton(ctx, c);
-    CutWindow(c, kBoard);
+    CutWindow(c, kBoardWindow);
     CutWindow(c, kGaugeWindow);
     return c;
 }

@@ -2,6 +2,7 @@
 // scenes look up, the bitmaps behind it, and the screen areas the scenes draw into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -224,8 +225,8 @@ TEST_F(PackReadBackTest, ForegroundsLeaveTheAreasTheGameDrawsIntoClear)
         {"KESTAN", "BORDER", Rect(12, 52, 227, 292), 0.0f},
         {"KESTAN", "BORDER", Rect(12, 52, 227, 292), 299.0f},
         {"STD_SCENE", "HELP_FG", Rect(15, 62, 210, 256), 0.0f},
-        {"STD_SCENE", "ABOUT_FG", Rect(15, 62, 210, 256), 0.0f},
-        {"STD_SCENE", "HIGHSCORE_FG", Rect(15, 62, 210, 256), 0.0f},
+        {"STD_SCENE", "ABOUT_FG", Rect(15, 62, 200, 256), 0.0f},
+        {"STD_SCENE", "HIGHSCORE_FG", Rect(15, 62, 200, 256), 0.0f},
         {"STD_SCENE", "EDITNAME_FOREGROUND", Rect(9, 85, 230, 256), 0.0f},
         {"STD_SCENE", "EDITNAME_FOREGROUND", Rect(15, 61, 210, 80), 0.0f},
         {"STD_SCENE", "EDITNAME_FOREGROUND", Rect(9, 85, 230, 256), 0.15f},
@@ -247,16 +248,50 @@ TEST_F(PackReadBackTest, ButtonsAndFramesAreSolidWhereTheGameExpectsThem)
     for (const Window& w : solid) {
         EXPECT_EQ(CountPixels(Anim(w.sprite, w.anim), w.box, w.t, false), 0) << w.anim;
     }
-    // Text pages blit their text unclipped: outside the text box the foreground hides it.
-    for (const char* fg : {"HELP_FG", "ABOUT_FG", "HIGHSCORE_FG"}) {
-        EXPECT_EQ(CountPixels(Anim("STD_SCENE", fg), Rect(0, 0, 239, 319), 0.0f, false), 196 * 195) << fg;
-    }
     // Stones falling in from above the board must stay hidden: the frame covers all the rest but
     // the board and the row below it, where the outline of a group on the last row runs.
     const SpriteAnimation* border = Anim("KESTAN", "BORDER");
     for (float t : {0.0f, 150.0f, 300.0f}) {
         int open = CountPixels(border, Rect(0, 0, 239, 319), t, false);
         EXPECT_EQ(open, 216 * 241) << "only the board shows through at " << t;
+    }
+}
+
+// Text pages blit their text unclipped: the foreground hides it outside one rectangular window, cut
+// for the page's own box (centred on it) with room around the text.
+TEST_F(PackReadBackTest, EachTextPageIsFramedForItsOwnBox)
+{
+    const struct {
+        const char* fg;
+        Rect box;
+    } pages[] = {
+        {"HELP_FG", Rect(15, 62, 210, 256)},
+        {"ABOUT_FG", Rect(15, 62, 200, 256)},
+        {"HIGHSCORE_FG", Rect(15, 62, 200, 256)},
+    };
+    for (const auto& page : pages) {
+        const SpriteAnimation* fg = Anim("STD_SCENE", page.fg);
+        int left = 240, top = 320, right = -1, bottom = -1;
+        for (int y = 0; y < 320; y++) {
+            for (int x = 0; x < 240; x++) {
+                if (!Covers(fg, x, y, 0.0f)) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_LE(left, right) << page.fg;
+        Rect window(left, top, right, bottom);
+        EXPECT_EQ(CountPixels(fg, window, 0.0f, false), window.Width() * window.Height()) << page.fg << ": one window";
+        // Centres compared doubled, so that half pixels stay exact.
+        EXPECT_LE(std::abs((window.left + window.right) - (page.box.left + page.box.right)), 2) << page.fg;
+        EXPECT_LE(std::abs((window.top + window.bottom) - (page.box.top + page.box.bottom)), 2) << page.fg;
+        EXPECT_GE(page.box.left - window.left, 4) << page.fg;
+        EXPECT_GE(window.right - page.box.right, 4) << page.fg;
+        EXPECT_GE(page.box.top - window.top, 4) << page.fg;
+        EXPECT_GE(window.bottom - page.box.bottom, 4) << page.fg;
     }
 }
 

@@ -52,6 +52,11 @@ const double kVisions[4][3][3] = {
 };
 const char* const kVisionNames[4] = {"normal", "protanopia", "deuteranopia", "tritanopia"};
 
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 double Linear(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
 double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
@@ -255,6 +260,34 @@ TEST_F(PackReadBackTest, ButtonsAndFramesAreSolidWhereTheGameExpectsThem)
         int open = CountPixels(border, Rect(0, 0, 239, 319), t, false);
         EXPECT_EQ(open, 216 * 241) << "only the board shows through at " << t;
     }
+}
+
+// The message line fills the strip above the board (rows 0 to 51) with its talk bar and up to two
+// lines of text; the time gauge stays outside it and beside the board all level long.
+TEST_F(PackReadBackTest, TheTimeGaugeStaysClearOfTheMessageStripAndTheBoard)
+{
+    const SpriteAnimation* border = Anim("KESTAN", "BORDER");
+    const Rect strip(0, 0, 239, 51);
+    const Rect board(12, 52, 227, 292);
+    int found = 0;
+    for (int32_t i = 0; i < border->GetObjectCount(); i++) {
+        const SpriteObj* layer = border->GetObject(i);
+        if (layer->GetName() != String("TIME") && layer->GetName() != String("GROOVE")) {
+            continue;
+        }
+        found++;
+        for (float t : {0.0f, 150.0f, 290.0f, 295.0f, 299.9f, 303.0f}) {
+            Rect box;
+            ASSERT_TRUE(layer->GetBounds(t, &box)) << layer->GetName().CStr() << " at " << t;
+            EXPECT_FALSE(Overlap(box, strip)) << layer->GetName().CStr() << " at " << t;
+            EXPECT_FALSE(Overlap(box, board)) << layer->GetName().CStr() << " at " << t;
+        }
+    }
+    EXPECT_EQ(found, 2) << "the gauge's bar and groove";
+    Rect bar;
+    ASSERT_TRUE(Anim("KESTAN", "BARTALK")->GetBounds(1.0f, &bar));
+    EXPECT_LE(bar.bottom, strip.bottom) << "the talk bar fits the strip without being lifted";
+    EXPECT_GE(bar.Height(), 2 * 20 + 1) << "two lines of text and their shadow fit on the bar";
 }
 
 // Text pages blit their text unclipped: the foreground hides it outside one rectangular window, cut

@@ -184,6 +184,7 @@ bool GameplayScene::Update(float dt, bool)
     }
     if (elapsed > kEndSeconds) {
         game->SetLastScore(board->Score());
+        game->SetScoreNews(1);
         RemoveFile(ProgramFolder() + kContinueFile);
         RequestScene("STD_HIGHSCORE");
         return true;

@@ -70,7 +70,7 @@ public:
     bool Load() override;                       // cursor 0, the restored or empty name, the two animations
     bool Unload() override;                     // writes the name-entry record; an empty finished name becomes "QTX"
     bool Update(float dt, bool paused) override;
-    bool Render() override;
+    bool Render() override;                     // background, cells, name line, foreground, the pending score
 
     const NameKeyboard& GetKeyboard() const { return keyboard; }
 

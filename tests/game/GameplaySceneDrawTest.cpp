@@ -199,6 +199,13 @@ TEST_F(GameplayTest, TimesUpShowsTheScoreUntilTheLevelEnds)
         EXPECT_EQ(String("Cool"), Message()) << k.clock;
         scene->Unload();
     }
+    // At the end the score goes on to the high score page as news, to be shown there once.
+    StartWith(MakeBoard(Layout(), 4, 4, 1234), 302.9f);
+    world.SetScoreNews(0);
+    Step(0.2f);
+    EXPECT_EQ(1234, world.GetLastScore());
+    EXPECT_EQ(1, world.GetScoreNews());
+    scene->Unload();
 }
 
 TEST_F(GameplayTest, EmptyMessageDrawsNothing)

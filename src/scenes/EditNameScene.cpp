@@ -17,6 +17,7 @@
 #include "scenes/HighScoreTable.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/MenuWidget.h"
+#include "scenes/ScoreLine.h"
 #include "sprite/SpriteAnimation.h"
 
 namespace {
@@ -29,6 +30,8 @@ const int32_t kDefaultMaximum = 18;
 const uint32_t kCursorColour = 0x0000EF;
 const uint32_t kCellColour = 0x006644;
 const uint32_t kOutlineColour = 0xFFFFFF;
+const int32_t kScreenCentre = 120;
+const int32_t kScoreTop = 40;  // the score line between the title and the name box
 
 // Both wide cells sit in row 9; this folds the columns they cover onto them.
 int32_t FoldOntoWideCells(int32_t cell)
@@ -356,6 +359,8 @@ bool EditNameScene::Render()
     if (foreground) {
         foreground->Draw(display, Vector2(0.0f, 0.0f), GetTime());
     }
+    // The score asking for the name, under the title where the art leaves it room.
+    DrawScoreLine(Game(), Game()->GetLastScore(), kScreenCentre, kScoreTop);
     return true;
 }
 

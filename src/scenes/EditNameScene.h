@@ -74,7 +74,7 @@ public:
     // Writes the name-entry record; an empty finished name becomes "QTX"; unfinished, files the score.
     bool Unload() override;
     bool Update(float dt, bool paused) override;
-    bool Render() override;
+    bool Render() override;                     // background, cells, name line, foreground, the pending score
 
     const NameKeyboard& GetKeyboard() const { return keyboard; }
 

@@ -1,6 +1,8 @@
 // GameplayScene.cpp: the level's clock, taps and keys on the board, the quit question, and drawing the level.
 #include "game/GameplayScene.h"
 
+#include <cmath>
+
 #include "app/GameWorld.h"
 #include "core/Log.h"
 #include "data/ProgramFolder.h"
@@ -21,6 +23,7 @@ namespace {
 const char* const kContinueFile = "Data\\Continue.dat";
 const char* const kQuestion = "You want to back to\r\nmain menu right ?";
 const char* const kHurry = "Hurry up !";
+const char* const kTimeUp = "Time's up!\r\nScore ";
 
 const Rect kQuitButton(190, 300, 240, 320);
 const Rect kYesArea(54, 163, 91, 185);
@@ -181,6 +184,7 @@ bool GameplayScene::Update(float dt, bool)
     }
     if (elapsed > kEndSeconds) {
         game->SetLastScore(board->Score());
+        game->SetScoreNews(1);
         RemoveFile(ProgramFolder() + kContinueFile);
         RequestScene("STD_HIGHSCORE");
         return true;
@@ -190,17 +194,24 @@ bool GameplayScene::Update(float dt, bool)
         Post(kHurry);
     }
     InputState* input = game->GetInput();
+    // Keys answer only a question that was open before this frame's input: Escape and Enter
+    // between two frames open it and leave it open.
+    bool askedBefore = quitPrompt != 0;
     bool tap = Consume(&input->stylusDown);
     Point point = input->stylusDownPoint;
     bool buttonA = Consume(&input->released[kKeySlotA]);
+    bool buttonB = Consume(&input->released[kKeySlotB]);
+    bool start = Consume(&input->released[kKeySlotStart]);
     bool tapOnBoard = tap && AnswerQuestion(point);
-    if (buttonA) {
+    if (askedBefore) {
+        AnswerByKey(buttonA || buttonB, start);
+    } else if (buttonA) {
         quitPrompt = 1;
     }
     if (tapOnBoard) {
         PickByStylus(point);
     }
-    HandleKeys();
+    HandleKeys(start && !askedBefore);
     if (!quitPrompt) {
         AdvanceBoard(dt);
     }
@@ -229,6 +240,21 @@ bool GameplayScene::AnswerQuestion(const Point& p)
     return true;
 }
 
+// A or B answers no and the start key yes, as the taps on the two areas do; no wins when both
+// came, since it can be undone. A question a tap has already answered in this frame takes no more.
+void GameplayScene::AnswerByKey(bool no, bool yes)
+{
+    if (!quitPrompt || !GetRequestedScene().IsEmpty()) {
+        return;
+    }
+    if (no) {
+        quitPrompt = 0;
+        Post(String());
+    } else if (yes) {
+        RequestScene("STD_TITLE");
+    }
+}
+
 // A first tap on a stone highlights its group; a second on the same cell picks a group of two or more.
 void GameplayScene::PickByStylus(const Point& p)
 {
@@ -254,16 +280,15 @@ void GameplayScene::PickByStylus(const Point& p)
 }
 
 // Direction keys move the highlight, from where the board last stored it even while stones fall;
-// the start key picks the highlighted group. The keys are consumed but do nothing while the
-// question is open: the board is frozen and hidden then.
-void GameplayScene::HandleKeys()
+// the start key (consumed by the caller) picks the highlighted group. The keys are consumed but do
+// nothing while the question is open: the board is frozen and hidden then.
+void GameplayScene::HandleKeys(bool start)
 {
     int32_t* released = Game()->GetInput()->released;
     bool left = Consume(&released[kKeySlotLeft]);
     bool right = Consume(&released[kKeySlotRight]);
     bool up = Consume(&released[kKeySlotUp]);
     bool down = Consume(&released[kKeySlotDown]);
-    bool start = Consume(&released[kKeySlotStart]);
     if (quitPrompt) {
         return;
     }
@@ -443,11 +468,20 @@ void GameplayScene::DrawScore() const
     game->GetFont()->DrawText(gc, d + kScoreLeft, kScoreTop, text);
 }
 
+// From the end of play to the end of the level the line says why taps do nothing and shows the final
+// score, over whatever was posted last; the posted text itself is left alone.
 void GameplayScene::DrawMessage() const
 {
     GameWorld* game = Game();
-    DrawMessageLine(game->GetDisplay(), game->GetFont(), game->GetBlackFont(), game->GetTalkBar(),
-                    game->GetMessageText(), game->GetActiveTime() - game->GetMessageTime());
+    String text = game->GetMessageText();
+    float age = game->GetActiveTime() - game->GetMessageTime();
+    if (elapsed >= kPlaySeconds) {
+        text = kTimeUp + String(board->Score(), 10);
+        age = elapsed - kPlaySeconds;
+        // A frame that lands on the level's last instant still shows it.
+        age = age < kMessageShowSeconds ? age : std::nextafter(kMessageShowSeconds, 0.0f);
+    }
+    DrawMessageLine(game->GetDisplay(), game->GetFont(), game->GetBlackFont(), game->GetTalkBar(), text, age);
 }
 
 // Without the frame's art the quit button still shows where it is.

@@ -33,7 +33,8 @@ public:
     bool Unload() override;
     // The clock, the end of the level, taps, the quit question, keys and the board's step.
     bool Update(float dt, bool paused) override;
-    // Background, stones and bursts, the highlight, frame, quit question, score and message line.
+    // Background, stones and bursts, the highlight, frame, quit question, score and message line
+    // (from 300 s to the end "Time's up!" and the score, whatever was posted).
     bool Render() override;
 
     Board* GetBoard() const { return board; }
@@ -53,8 +54,9 @@ private:
     void ReportMissingArt() const;
     void Post(const String& text) const;
     bool AnswerQuestion(const Point& p);
+    void AnswerByKey(bool no, bool yes);
     void PickByStylus(const Point& p);
-    void HandleKeys();
+    void HandleKeys(bool start);
     void AdvanceBoard(float dt);
 
     bool DrawAnimation(const char* name, const Vector2& origin, float t) const;

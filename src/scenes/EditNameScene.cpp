@@ -1,4 +1,5 @@
-// EditNameScene.cpp: key moves, taps, typed characters, drawing and the name-entry record.
+// EditNameScene.cpp: key moves, taps, typed characters, drawing, the name-entry record and the score
+// filed at shut-down.
 #include "scenes/EditNameScene.h"
 
 #include "app/GameWorld.h"
@@ -8,23 +9,29 @@
 #include "data/SafeFile.h"
 #include "data/StreamValues.h"
 #include "engine/InputState.h"
+#include "engine/SceneManager.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
 #include "platform/Window.h"
+#include "scenes/HighScoreTable.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/MenuWidget.h"
+#include "scenes/ScoreLine.h"
 #include "sprite/SpriteAnimation.h"
 
 namespace {
 
 const char* const kRecordFile = "Data\\Continue.dat";
+const char* const kHighScoreFile = "Data\\Highscore.dat";
 const int32_t kRecordFinished = 0;
 const int32_t kRecordUnfinished = 2;
 const int32_t kDefaultMaximum = 18;
 const uint32_t kCursorColour = 0x0000EF;
 const uint32_t kCellColour = 0x006644;
 const uint32_t kOutlineColour = 0xFFFFFF;
+const int32_t kScreenCentre = 120;
+const int32_t kScoreTop = 40;  // the score line between the title and the name box
 
 // Both wide cells sit in row 9; this folds the columns they cover onto them.
 int32_t FoldOntoWideCells(int32_t cell)
@@ -151,13 +158,20 @@ bool NameKeyboard::Tap(int32_t cell)
     return false;
 }
 
-void NameKeyboard::Type(int32_t code)
+bool NameKeyboard::Type(int32_t code)
 {
-    if (code == TypedCharQueue::kDelete) {
-        Tap(kBack);
-    } else if (code >= 32 && code <= 126) {
-        Tap(code - 32);  // a character cell never confirms
+    if (code == TypedCharQueue::kStart) {
+        return Press();
     }
+    if (code == TypedCharQueue::kDelete) {
+        DeleteLast();
+    } else if (code >= 32 && code <= 126) {
+        AppendCharacter(code - 32);
+    } else {
+        return false;
+    }
+    cursor = kEnd;  // so that Enter, or one tap on End, keeps the name just typed
+    return false;
 }
 
 EditNameScene::EditNameScene() : background(nullptr), foreground(nullptr) {}
@@ -172,6 +186,7 @@ bool EditNameScene::Load()
     foreground = FindSceneAnimation(game, "EDITNAME_FOREGROUND");
     ReadRecord();
     PlatSetTextEntry(true);  // a keyboard types the name; its space bar types, not confirms
+    game->GetInput()->textEntry = 1;
     return true;
 }
 
@@ -200,11 +215,47 @@ void EditNameScene::ReadRecord()
 bool EditNameScene::Unload()
 {
     PlatSetTextEntry(false);
+    Game()->GetInput()->textEntry = 0;
     WriteRecord();
-    if (keyboard.IsFinished() && Game()->GetPlayerName().IsEmpty()) {
+    // A finished name is filed by the high scores' Load, unless the program shuts down first.
+    bool scoresComeNext = keyboard.IsFinished() && LeavingFor() == String("STD_HIGHSCORE");
+    if (!scoresComeNext) {
+        FilePendingScore();
+    } else if (Game()->GetPlayerName().IsEmpty()) {
         Game()->SetPlayerName("QTX");
     }
     return true;
+}
+
+// The switch under way, or the scene's own request when it is unloaded outside a switch.
+const String& EditNameScene::LeavingFor() const
+{
+    if (GetOwner() && !GetOwner()->GetIncomingScene().IsEmpty()) {
+        return GetOwner()->GetIncomingScene();
+    }
+    return GetRequestedScene();
+}
+
+// Left before the high scores came back (the program shuts down), the score would be lost: the next
+// start's level choice drops the record too. So the score goes into its table now, under the name
+// typed so far.
+void EditNameScene::FilePendingScore() const
+{
+    GameWorld* game = Game();
+    HighScoreTables tables;
+    String path = ProgramFolder() + kHighScoreFile;
+    if (tables.Load(path) == kHighScoreFileDamaged) {
+        WriteLog("High score file damaged; filing the pending score into the default tables");
+    }
+    int32_t table = HighScoreTables::TableIndex(game->GetLevelNumber());
+    if (!tables.Qualifies(table, game->GetLastScore())) {
+        return;
+    }
+    const String& typed = keyboard.GetName();
+    tables.File(table, game->GetLastScore(), typed.IsEmpty() ? String("QTX") : typed);
+    if (tables.Save(path)) {
+        game->SetLastScore(0);
+    }
 }
 
 void EditNameScene::WriteRecord() const
@@ -258,13 +309,18 @@ void EditNameScene::TakeKeys(const MenuInput& input)
     if (input.right) {
         keyboard.Right();
     }
-    if (input.confirm && keyboard.Press()) {
-        Game()->SetPlayerName(keyboard.GetName());
-    }
-    // Typed characters come after the keys and before the tap, so that Enter acts on the cell it had.
+    // Typed characters, Backspace and the start key, in the order they came; they stop at End.
+    bool startQueued = false;
     int32_t code;
-    while (Game()->GetInput()->typed.Pop(&code)) {
-        keyboard.Type(code);
+    while (!keyboard.IsFinished() && Game()->GetInput()->typed.Pop(&code)) {
+        startQueued = startQueued || code == TypedCharQueue::kStart;
+        if (keyboard.Type(code)) {
+            Game()->SetPlayerName(keyboard.GetName());
+        }
+    }
+    // A start release that found the queue full still acts, after what came before it.
+    if (input.confirm && !startQueued && !keyboard.IsFinished() && keyboard.Press()) {
+        Game()->SetPlayerName(keyboard.GetName());
     }
 }
 
@@ -303,6 +359,8 @@ bool EditNameScene::Render()
     if (foreground) {
         foreground->Draw(display, Vector2(0.0f, 0.0f), GetTime());
     }
+    // The score asking for the name, under the title where the art leaves it room.
+    DrawScoreLine(Game(), Game()->GetLastScore(), kScreenCentre, kScoreTop);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // e2e.js: the browser build played in Debian's chromium through playwright-core: page layout, a level
 // picked into, the sound setting and an unfinished level kept across closing the page, the other-tab
-// notice, and the audio clock against the buffers played. Prints the measured figures.
+// notice on secure and plain origins, the audio clock against the buffers played, and the return from
+// the back/forward cache. Prints the measured figures.
 // Usage: node e2e.js BUILD_WEB_DIR [--level-seconds N]
 'use strict';
 const assert = require('assert');
@@ -128,7 +129,9 @@ async function playToLevel(page) {
 async function main() {
   const { server, url } = await startServer();
   // Playwright turns the back/forward cache off by default; the page's return from it is tested here.
-  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'],
+  // velmarine.test reaches the same server from an origin that is not secure (no Web Locks API there).
+  const browser = await chromium.launch({ executablePath: chromiumPath,
+    args: ['--no-sandbox', '--host-resolver-rules=MAP velmarine.test 127.0.0.1'],
     ignoreDefaultArgs: ['--disable-back-forward-cache'] });
   const figures = {};
   try {
@@ -207,6 +210,21 @@ async function main() {
     await second.close();
     await page.close({ runBeforeUnload: true });
     await context.close();
+
+    // The same rule without the Web Locks API, by the heartbeat in localStorage; closing the first
+    // page lets the next one play.
+    const plain = await browser.newContext({ viewport: { width: 390, height: 760 } });
+    const insecure = url.replace('127.0.0.1', 'velmarine.test');
+    const first = await openGame(plain, insecure);
+    assert.strictEqual(await first.evaluate(() => window.isSecureContext), false);
+    const other = await plain.newPage();
+    await other.goto(insecure);
+    await other.waitForSelector('#notice:not([hidden])');
+    await other.close();
+    await first.close({ runBeforeUnload: true });
+    const next = await openGame(plain, insecure);
+    await waitScene(next, 'STD_TITLE');
+    await plain.close();
 
     // Audio: 30 s of menu music in a fresh profile (sound on); the buffers played keep up with the clock.
     const quiet = await browser.newContext({ viewport: { width: 390, height: 760 } });

@@ -48,6 +48,18 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self)
                : EM_FALSE;
 }
 
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* self)
+{
+    static_cast<WebWindow*>(self)->Focus(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self)
+{
+    static_cast<WebWindow*>(self)->Show(!e->hidden);
+    return EM_FALSE;
+}
+
 }  // namespace
 
 WebWindow::WebWindow(WebWaveOut* sound)
@@ -122,27 +134,9 @@ void WebWindow::Listen(bool on)
     void* self = on ? this : nullptr;
     emscripten_set_keydown_callback(target, self, EM_TRUE, on ? OnKey : nullptr);
     emscripten_set_keyup_callback(target, self, EM_TRUE, on ? OnKey : nullptr);
-    emscripten_set_focus_callback(target, self, EM_TRUE,
-                                  on ? [](int, const EmscriptenFocusEvent*, void* w) -> EM_BOOL {
-                                      static_cast<WebWindow*>(w)->focused = true;
-                                      static_cast<WebWindow*>(w)->UpdateActivation();
-                                      return EM_FALSE;
-                                  }
-                                     : nullptr);
-    emscripten_set_blur_callback(target, self, EM_TRUE,
-                                 on ? [](int, const EmscriptenFocusEvent*, void* w) -> EM_BOOL {
-                                     static_cast<WebWindow*>(w)->focused = false;
-                                     static_cast<WebWindow*>(w)->UpdateActivation();
-                                     return EM_FALSE;
-                                 }
-                                    : nullptr);
-    emscripten_set_visibilitychange_callback(self, EM_TRUE,
-                                             on ? [](int, const EmscriptenVisibilityChangeEvent* e, void* w) -> EM_BOOL {
-                                                 static_cast<WebWindow*>(w)->visible = !e->hidden;
-                                                 static_cast<WebWindow*>(w)->UpdateActivation();
-                                                 return EM_FALSE;
-                                             }
-                                                : nullptr);
+    emscripten_set_focus_callback(target, self, EM_TRUE, on ? OnFocus : nullptr);
+    emscripten_set_blur_callback(target, self, EM_TRUE, on ? OnFocus : nullptr);
+    emscripten_set_visibilitychange_callback(self, EM_TRUE, on ? OnVisibility : nullptr);
 }
 
 void WebWindow::PumpEvents(bool)
@@ -159,6 +153,18 @@ void WebWindow::Post(uint32_t message, uint32_t first, uint32_t second)
     if (windowOpen) {
         PlatPostMessage(Handle(), message, first, second);
     }
+}
+
+void WebWindow::Focus(bool on)
+{
+    focused = on;
+    UpdateActivation();
+}
+
+void WebWindow::Show(bool shown)
+{
+    visible = shown;
+    UpdateActivation();
 }
 
 void WebWindow::UpdateActivation()
@@ -218,8 +224,7 @@ void WebWindow::Stylus(int32_t kind, int32_t x, int32_t y)
         stylusDown = true;
         // A tap is a sure sign the page is in front, whatever focus events were missed.
         if (!focused) {
-            focused = true;
-            UpdateActivation();
+            Focus(true);
         }
         Post(PLAT_MSG_STYLUSDOWN, PLAT_STYLUS_BUTTON, at);
     } else if (kind == 1 && stylusDown) {

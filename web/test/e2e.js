@@ -140,6 +140,19 @@ async function main() {
     let page = await openGame(context, url);
     figures.firstFrameMs = page.firstFrameMs;
     await checkLayout(page);
+
+    // A hidden page runs no frame (the browser is told the page is hidden, as when its tab is left).
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(100);
+    const hiddenFrames = await page.evaluate(() => Module.vmStats().frames.count);
+    await page.waitForTimeout(500);
+    assert.strictEqual(await page.evaluate(() => Module.vmStats().frames.count), hiddenFrames, 'frames while hidden');
+    await setHidden(false);
+    await page.waitForFunction((n) => Module.vmStats().frames.count > n + 10, hiddenFrames);
     await playToLevel(page);
 
     // Options: sound off, saved.

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/Display.h"
 #include "platform/WaveOut.h"
@@ -20,12 +22,40 @@ SdlWindow* windowBackend = nullptr;
 SdlDisplay* displayBackend = nullptr;
 SdlWaveOut* waveOutBackend = nullptr;
 
+const char* const kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless";
+
+// SDL falls back to drivers that show nothing; a game running there would be invisible and hold the
+// single-instance lock. Such a driver is taken only when the user names it.
+bool ShowsNothing(const char* driver)
+{
+    return (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// SDL_VIDEODRIVER holds one driver name or a comma-separated list, in any case.
+bool DriverNamedByUser(const char* driver)
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    size_t length = std::strlen(driver);
+    for (const char* name = asked; name && *name; name = std::strchr(name, ',') ? std::strchr(name, ',') + 1 : "") {
+        if (SDL_strncasecmp(name, driver, length) == 0 && (name[length] == ',' || name[length] == 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool SdlStartPlatform(const SdlOptions& options)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "velmarine: cannot open the display: %s\n", SDL_GetError());
+        std::fprintf(stderr, "velmarine: %s (%s)\n", kNoDisplay, SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && ShowsNothing(driver) && !DriverNamedByUser(driver)) {
+        SDL_Quit();
+        std::fprintf(stderr, "velmarine: %s\n", kNoDisplay);
         return false;
     }
     // A missing controller subsystem only means no controller.

@@ -9,7 +9,8 @@ struct SdlOptions {
     bool fullScreen = false;  // start in full screen (F11 and Alt+Enter toggle it)
 };
 
-// False, with a message on standard error, when SDL cannot show a window here.
+// False, with a message on standard error, when SDL cannot show a window here, or only through a
+// driver that shows nothing (offscreen, dummy) which SDL_VIDEODRIVER did not name.
 bool SdlStartPlatform(const SdlOptions& options);
 // Uninstalls and destroys the backends and shuts SDL down.
 void SdlStopPlatform();

@@ -11,6 +11,8 @@ enum ScriptStepKind {
     kStepWaitFrames,  // run `count` frames
     kStepWaitTime,    // run frames until `count` milliseconds of the virtual clock have passed
     kStepShot,        // write the screen to `text` (.png or .bmp)
+    kStepSeed,        // the run's random seed `count`, fixed before the game starts
+    kStepFrame,       // run one frame, the virtual clock moved on by `count` milliseconds before it
 };
 
 struct ScriptStep {
@@ -19,7 +21,7 @@ struct ScriptStep {
     uint32_t message;      // kStepPost
     uint32_t first;        // kStepPost: key code, character, size type, activation
     int32_t x, y;          // kStepPost: stylus point in 240 x 320 screen pixels
-    uint32_t count;        // kStepWaitFrames, kStepWaitTime
+    uint32_t count;        // kStepWaitFrames, kStepWaitTime, kStepSeed, kStepFrame
     std::string text;      // kStepShot: the file
 };
 
@@ -27,6 +29,7 @@ struct ScriptStep {
 //   wait SECONDS | wait N frames       tap X Y        drag X1 Y1 X2 Y2 [FRAMES]
 //   key ROLE...  | press ROLE | release ROLE          type TEXT      delete [N]
 //   shot FILE.png | shot FILE.bmp      minimise | restore | unfocus | focus     quit
+//   stylus down|move|up X Y            frames MS...      seed N (once, before every other command)
 // Roles: start up down left right a b c 0..9. '#' starts a comment.
 bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std::string* error);
 // Reads the file and parses it; the error names the file.

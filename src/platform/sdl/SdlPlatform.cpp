@@ -8,8 +8,10 @@
 #include <cstring>
 
 #include "platform/Display.h"
+#include "platform/Platform.h"
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
+#include "platform/headless/ScriptRecorder.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlWaveOut.h"
@@ -21,6 +23,7 @@ SdlScreen* screen = nullptr;
 SdlWindow* windowBackend = nullptr;
 SdlDisplay* displayBackend = nullptr;
 SdlWaveOut* waveOutBackend = nullptr;
+ScriptRecorder* recorder = nullptr;
 
 const char* const kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless";
 
@@ -61,7 +64,13 @@ bool SdlStartPlatform(const SdlOptions& options)
     // A missing controller subsystem only means no controller.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     screen = new SdlScreen;
-    windowBackend = new SdlWindow(screen, options.scale, options.fullScreen);
+    if (!options.recordPath.empty()) {
+        // The replay's clock: it starts at 0 and moves only by the recorded frames and waits.
+        recorder = new ScriptRecorder;
+        PlatUseVirtualTicks(0);
+    }
+    windowBackend =
+        new SdlWindow(screen, options.scale, options.fullScreen, recorder, options.recordPath, options.recordSeed);
     displayBackend = new SdlDisplay(screen);
     waveOutBackend = new SdlWaveOut;
     PlatSetWindowBackend(windowBackend);
@@ -70,7 +79,7 @@ bool SdlStartPlatform(const SdlOptions& options)
     return true;
 }
 
-void SdlStopPlatform()
+int32_t SdlStopPlatform()
 {
     // Every sound closed with the game world, so no device is left to the wave output.
     PlatSetWaveOutBackend(nullptr);
@@ -85,4 +94,8 @@ void SdlStopPlatform()
     windowBackend = nullptr;
     screen = nullptr;
     SDL_Quit();
+    int32_t status = recorder && !recorder->Close() ? 1 : 0;
+    delete recorder;
+    recorder = nullptr;
+    return status;
 }

@@ -61,6 +61,10 @@ TEST(CommandLine, ExitStatuses)
         {"--headless --script " + dir + "/good.txt --dt 11 --data " + dir, 2},
         {"--headless --script " + dir + "/good.txt --dt 0.0000001 --data " + dir, 2},
         {"--headless --script " + dir + "/good.txt --scale 2 --data " + dir, 2},
+        {"--headless --script " + dir + "/good.txt --record " + dir + "/rec.txt --data " + dir, 2},
+        {"--record " + dir + "/missing/rec.txt", 2},
+        {"--record " + dir, 2},
+        {"--record", 2},
     };
     std::string out = (folder / "out.txt").string();
     for (const auto& c : cases) {

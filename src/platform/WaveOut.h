@@ -67,10 +67,17 @@ bool PlatWaveOutClose(PlatWaveOut* device);
 // that opened it, so removing the backend only stops new devices; destroy it after the last closes.
 class WaveOutBackend {
 public:
+    // Called only after every device it opened was closed.
     virtual ~WaveOutBackend() {}
+    // A new device for a playable format, set in *device, whose notices call `callback` with `user`;
+    // false (and no device) when the output cannot play it now. The forwarding layer sets its backend.
     virtual bool Open(PlatWaveOut** device, const PlatWaveFormat& format, PlatWaveOutProc callback, void* user) = 0;
-    virtual bool Write(PlatWaveOut* device, PlatWaveHeader* header) = 0;  // header already marked queued
+    // Plays the header (already marked queued) after the device's others, `loops` times, then hands it
+    // back with a notice; false, with nothing queued, when it cannot.
+    virtual bool Write(PlatWaveOut* device, PlatWaveHeader* header) = 0;
+    // Stops at once and hands back every queued header, returning once their notices have finished.
     virtual bool Reset(PlatWaveOut* device) = 0;
+    // Resets the device and frees it; the pointer is dead afterwards.
     virtual bool Close(PlatWaveOut* device) = 0;
 };
 

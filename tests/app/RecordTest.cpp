@@ -94,6 +94,22 @@ TEST(RecordedScript, FramesMoveTheClockByTheirOwnSteps)
     EXPECT_TRUE(runner.ScriptFinished());
 }
 
+// A recorded session that the game itself ended (the menu's exit) ends its replay on its last frame:
+// the script is not left unfinished.
+TEST(RecordedScript, GameEndingOnTheLastFrameFinishesTheScript)
+{
+    ScratchFolder folder;
+    LoopFixture fixture;
+    TestApplication::requestAt = 2;  // the third frame's update asks for a scene no one bears
+    TestApplication::request = "_Exit";
+    HeadlessRunner runner(&fixture.display, Parse("frames 0 10 10\n"), 1, 60);
+    PlatSetWindowBackend(&runner);
+    PlatUseVirtualTicks(0);
+    RunApplication(TestApplication::Create);
+    EXPECT_EQ(PlatGetTickCount(), 20u);
+    EXPECT_TRUE(runner.ScriptFinished());
+}
+
 TEST(ScriptRecorder, SessionBecomesScript)
 {
     ScratchFolder folder;

@@ -2,6 +2,7 @@
 // controller buttons and typed characters.
 #include "platform/sdl/SdlWindow.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -193,8 +194,10 @@ void SdlWindow::TakeShot()
     }
     std::string number = "-" + std::to_string(++shots);
     std::string replayName = stem.substr(slash == std::string::npos ? 0 : slash + 1) + number + "-replay.png";
+    // A script's file name is one word, and '#' would start a comment.
     for (char& c : replayName) {
-        c = (c == ' ' || c == '\t') ? '_' : c;
+        bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+        c = plain ? c : '_';
     }
     std::string mine = stem + number + ".png";
     if (WriteScreenShot(mine, screen->FrameBuffer(), screen->ScreenWidth(), screen->ScreenHeight())) {

@@ -1,5 +1,6 @@
 // ScriptRecorder.h: writes a desktop session as a headless script (the seed, then the input at the
-// frame it reached the game, with waits between), reading back every part as it writes it.
+// frame it reached the game, with each frame's clock step between), reading back every part as it
+// writes it.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,6 @@ public:
     // Writes what is still pending and closes the file; false when the recording failed anywhere.
     bool Close();
     bool IsRecording() const { return file != nullptr; }
-    const std::string& Path() const { return path; }
 
 private:
     ScriptRecorder(const ScriptRecorder&) = delete;

@@ -69,11 +69,9 @@ class WaveOutBackend {
 public:
     // Called only after every device it opened was closed.
     virtual ~WaveOutBackend() {}
-    // A new device for a playable format, set in *device, whose notices call `callback` with `user`;
-    // false (and no device) when the output cannot play it now. The forwarding layer sets its backend.
+    // A new device for a playable format in *device, its notices calling `callback` with `user`; false if none.
     virtual bool Open(PlatWaveOut** device, const PlatWaveFormat& format, PlatWaveOutProc callback, void* user) = 0;
-    // Plays the header (already marked queued) after the device's others, `loops` times, then hands it
-    // back with a notice; false, with nothing queued, when it cannot.
+    // Plays the header (marked queued) `loops` times after the device's others, then a notice; false if not queued.
     virtual bool Write(PlatWaveOut* device, PlatWaveHeader* header) = 0;
     // Stops at once and hands back every queued header, returning once their notices have finished.
     virtual bool Reset(PlatWaveOut* device) = 0;

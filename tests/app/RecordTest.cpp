@@ -206,6 +206,24 @@ TEST(ScriptRecorder, FailuresStopTheRecordingAndSaySo)
     EXPECT_FALSE(unwritable.Close());
 }
 
+// A session longer than a replay can read stops being recorded where the script is still whole.
+TEST(ScriptRecorder, FullScriptStaysReadable)
+{
+    ScratchFolder folder;
+    std::string path = (folder / "rec.txt").string();
+    ScriptRecorder r;
+    ASSERT_TRUE(r.Open(path, 1, 1));
+    for (size_t i = 0; i <= kMostSteps && r.IsRecording(); ++i) {
+        r.Frame(16);
+    }
+    EXPECT_FALSE(r.IsRecording());
+    EXPECT_FALSE(r.Close());
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_TRUE(LoadScript(path, &steps, &error)) << error;
+    EXPECT_GT(steps.size(), kMostSteps - 100);
+}
+
 // The README's example: seed 1, the pick is worth 216 points. The script is read from the README
 // itself, so the two never drift apart; the end of the script leaves the level, which saves it.
 // The same run with the seed in the script instead of the flag shows the same board (an unseeded

@@ -270,6 +270,14 @@ void ScriptRecorder::Emit(const std::string& lines, const std::vector<ScriptStep
         Fail("what it wrote does not read back as recorded: " + lines + (error.empty() ? "" : " (" + error + ")"));
         return;
     }
+    // What is written so far stays a script the replay reads whole.
+    if (stepsWritten + steps.size() > kMostSteps || bytesWritten + lines.size() > kMostScriptBytes) {
+        Fail("the script is full (a replay reads at most " + std::to_string(kMostSteps) + " steps and " +
+             std::to_string(kMostScriptBytes / 1048576) + " MiB)");
+        return;
+    }
+    stepsWritten += steps.size();
+    bytesWritten += lines.size();
     // Flushed turn by turn: a game that stops unexpectedly still leaves a script up to that turn.
     if (std::fputs(lines.c_str(), file) < 0 || std::fflush(file) != 0) {
         Fail(std::strerror(errno));

@@ -13,7 +13,8 @@
 // The window backend reports, in order, every message it posts to the game, every turn that runs a
 // frame with the milliseconds its clock moved on before it, and every screenshot. Each turn's
 // lines are parsed back and compared with what was recorded before they count; a failed write or
-// read-back is said once on standard error and ends the recording (the game runs on).
+// read-back, or a script grown to what a replay can read (kMostSteps, kMostScriptBytes), is said
+// once on standard error and ends the recording (the game runs on).
 class ScriptRecorder {
 public:
     ScriptRecorder() = default;
@@ -43,6 +44,8 @@ private:
     std::string path;
     int32_t scale = 1;
     bool failed = false;
+    size_t stepsWritten = 0;
+    size_t bytesWritten = 0;
     std::vector<uint32_t> frames;  // the steps of the frames since the last message
     std::vector<ScriptStep> turn;  // the messages since the last frame, as posts in script points
 };

@@ -9,4 +9,4 @@ bool SdlStartPlatform(const SdlOptions&)
     return false;
 }
 
-void SdlStopPlatform() {}
+int32_t SdlStopPlatform() { return 0; }

@@ -26,9 +26,12 @@ int WebDisplay::CloseDisplay()
     return 1;
 }
 
+// The window's screen size, known before the display opens and fixed for the run.
 GXDisplayProperties WebDisplay::GetDisplayProperties()
 {
-    return GXDisplayProperties{static_cast<uint32_t>(width), static_cast<uint32_t>(height), 2, 2 * width, 16, 0};
+    int32_t w = PlatGetScreenWidth();
+    int32_t h = PlatGetScreenHeight();
+    return GXDisplayProperties{static_cast<uint32_t>(w), static_cast<uint32_t>(h), 2, 2 * w, 16, 0};
 }
 
 void* WebDisplay::BeginDraw()

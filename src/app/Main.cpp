@@ -239,6 +239,8 @@ int main(int argc, char** argv)
     }
     if (!options.data.empty()) {
         PlatSetProgramFolder(options.data.c_str());
+    } else if (!PlatChooseFolders()) {
+        return 1;  // no data pack: a game that cannot start is not reported as success
     }
     if (options.seedSet) {
         PlatFixRandomSeed(options.seed);

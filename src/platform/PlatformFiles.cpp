@@ -449,10 +449,9 @@ bool PlatHasDoubleScreen()
     Folders f = CurrentFolders();
     std::string beside = f.created ? ExecutableFolder() : f.game;
     for (const std::string& folder : {beside, f.state}) {
-        // A regular file that opens, taken at its exact path: a folder of that name is no marker.
-        FILE* marker = folder.empty() || !IsRegularFile(folder + "Double.qtx")
-                           ? nullptr
-                           : fopen((folder + "Double.qtx").c_str(), "rb");
+        // A regular file that opens: a folder of that name is no marker.
+        std::string path = MatchBelow(folder, "Double.qtx");
+        FILE* marker = IsRegularFile(path) ? fopen(path.c_str(), "rb") : nullptr;
         if (marker) {
             fclose(marker);
             return true;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -179,7 +180,7 @@ bool HoldsPack(const std::string& folder)
 std::string RealFolder(const std::string& folder)
 {
     char real[PATH_MAX];
-    return WithSlash(realpath(folder.c_str(), real) ? real : folder);
+    return WithSlash(realpath(folder.c_str(), real) ? real : std::filesystem::path(folder).lexically_normal().string());
 }
 
 // The pack beside the program (both folders there), else the installed pack with per-user state.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/Display.h"
 #include "platform/WaveOut.h"
@@ -20,10 +21,15 @@ SdlWindow* windowBackend = nullptr;
 SdlDisplay* displayBackend = nullptr;
 SdlWaveOut* waveOutBackend = nullptr;
 
+const char* const kApplicationId = "io.github.velmarine.velmarine";
+
 }  // namespace
 
 bool SdlStartPlatform(const SdlOptions& options)
 {
+    // The desktop finds the entry and icon by the window class: the application id, unless set already.
+    setenv("SDL_VIDEO_X11_WMCLASS", kApplicationId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kApplicationId, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "velmarine: cannot open the display: %s\n", SDL_GetError());
         return false;

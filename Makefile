@@ -41,11 +41,11 @@ install:
 	@cmake --build $(BUILD) -j$(JOBS) --target velmarine datapack icons docs
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package (build-deb/velmarine_VERSION_ARCH.deb): a release build for /usr, checked by
+# The Debian package (build-deb/velmarine_VERSION_ARCH.deb): an optimised build for /usr, stripped, checked by
 # lintian, its desktop entry by desktop-file-validate and its metainfo by appstreamcli.
 deb:
 	@scripts/deps.sh play package
-	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DVM_TESTS=OFF -DVM_BENCH=OFF >/dev/null
+	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DVM_TESTS=OFF -DVM_BENCH=OFF >/dev/null
 	@cmake --build build-deb -j$(JOBS) --target velmarine datapack icons docs
 	@cd build-deb && cpack -G DEB >/dev/null
 	@scripts/check-package.sh build-deb

@@ -37,11 +37,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "timed puzzle of same-coloured stone groups")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Kestan Velmarine II is a puzzle for one player: tap a stone to outline its group of\n"
-  "same-coloured neighbours and tap it again to burst it; a group of n stones scores n\n"
-  "cubed. Stones fall into the gaps and new ones drop in from above. Three levels of\n"
-  "four, five and six colours last 300 seconds each, and the best five scores of each\n"
-  "level are kept. Every colour has its own shape, so the stones read without colour too.")
+  "Kestan Velmarine II is a puzzle for one player: tap a stone to outline\n"
+  "its group of same-coloured neighbours and tap it again to burst it. A\n"
+  "group of n stones scores n cubed. Stones fall into the gaps and new ones\n"
+  "drop in from above. Three levels of four, five and six colours last 300\n"
+  "seconds each, and the best five scores of each level are kept. Every\n"
+  "colour has its own shape, so the stones read without colour too.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_CONTACT "Velmarine developers <velmarine@users.noreply.github.com>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -51,7 +51,7 @@ deb:
 	@scripts/check-package.sh build-deb
 
 # The package installed with apt-get in a clean Debian 12 root made by mmdebstrap (needs the Debian
-# mirror; about two minutes), where `velmarine --version` must answer.
+# mirror; about a minute), where `velmarine --version` must answer.
 deb-test: deb
 	@scripts/deb-test.sh build-deb
 

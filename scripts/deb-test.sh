@@ -15,6 +15,7 @@ mmdebstrap --variant=apt --quiet \
   --customize-hook="copy-in $deb /tmp" \
   --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/'"$name"' >/dev/null' \
   --customize-hook='chroot "$1" env PATH=/usr/local/bin:/usr/bin:/bin:/usr/games velmarine --version > '"$out" \
+  --customize-hook='chroot "$1" dpkg-query -W -f "deb-test: installed \${Package} \${Version}\n" velmarine libsdl2-2.0-0' \
   bookworm /dev/null "$mirror"
 answer=$(cat "$out")
 [ "$answer" = "Kestan Velmarine II, Version 2.0" ] || { echo "deb-test: the installed game answered '$answer'" >&2; exit 1; }

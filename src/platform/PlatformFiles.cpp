@@ -30,7 +30,7 @@ struct Folders {
     std::string game;   // the program folder the game is given (POSIX form, trailing '/')
     std::string pack;   // the data pack's folder, its exact path
     std::string state;  // the state files' folder, exact path; empty when there is no home to put it in
-    bool created;       // the state folder is ours to create when first needed (the installed layout)
+    bool installed;     // the installed layout: the state folder is the user's, made when first needed
 };
 
 std::mutex folderLock;
@@ -189,7 +189,7 @@ Folders ChooseFolders(std::string* looked)
 {
     std::string program = ExecutableFolder();
     Folders f;
-    f.created = false;
+    f.installed = false;
     const std::string candidates[] = {program, RealFolder(program + "../share/games/velmarine/"),
 #ifdef VM_PACK_DIR
                                       WithSlash(VM_PACK_DIR)
@@ -207,7 +207,7 @@ Folders ChooseFolders(std::string* looked)
         return f;
     }
     f.state = UserStateFolder();
-    f.created = !f.state.empty();
+    f.installed = !f.state.empty();
     f.game = f.state.empty() ? f.pack : f.state;
     return f;
 }
@@ -235,8 +235,8 @@ void ReportStateFolder(const std::string& folder, const char* reason)
             "sound setting are not kept\n", folder.empty() ? "(no home folder)" : folder.c_str(), reason);
 }
 
-// Makes the installed layout's state folder (and its Data folder) with mode 0700, parents included.
-void MakeStateFolder(const std::string& state, bool withData)
+// Makes the installed layout's state folder and its Data folder with mode 0700, parents included.
+void MakeStateFolder(const std::string& state)
 {
     std::string path;
     for (size_t i = 1; i <= state.size(); i++) {
@@ -249,7 +249,7 @@ void MakeStateFolder(const std::string& state, bool withData)
         }
     }
     std::string data = MatchBelow(state, "Data");
-    if (withData && mkdir(data.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (mkdir(data.c_str(), 0700) != 0 && errno != EEXIST) {
         ReportStateFolder(state, strerror(errno));
     } else if (access(state.c_str(), W_OK) != 0) {
         ReportStateFolder(state, strerror(errno));
@@ -274,14 +274,16 @@ std::string Resolve(const char* path, bool writing = false)
     if (!IsStatePath(rest)) {
         return MatchBelow(f.pack, rest);
     }
+    // A log line needs a Log folder the player made; only a state file makes the folders.
+    bool stateFile = writing && StartsWithNoCase(rest, "Data/");
     if (f.state.empty()) {
-        if (writing) {
+        if (stateFile) {
             ReportStateFolder(f.state, "no home folder");
         }
         return std::string();
     }
-    if (writing && f.created) {
-        MakeStateFolder(f.state, StartsWithNoCase(rest, "Data/"));
+    if (stateFile && f.installed) {
+        MakeStateFolder(f.state);
     }
     return MatchBelow(f.state, rest);
 }
@@ -404,7 +406,7 @@ int32_t PlatGetModuleFileName(uint16_t* buffer, int32_t capacity)
     std::string exe;
     {
         std::lock_guard<std::mutex> hold(folderLock);
-        if (foldersChosen && !folders.created) {
+        if (foldersChosen && !folders.installed) {
             exe = folders.game + "velmarine";
         }
     }
@@ -448,7 +450,7 @@ bool PlatChooseFolders()
 bool PlatHasDoubleScreen()
 {
     Folders f = CurrentFolders();
-    std::string beside = f.created ? ExecutableFolder() : f.game;
+    std::string beside = f.installed ? ExecutableFolder() : f.game;
     for (const std::string& folder : {beside, f.state}) {
         // A regular file that opens: a folder of that name is no marker.
         std::string path = MatchBelow(folder, "Double.qtx");

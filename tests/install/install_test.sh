@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD SCRIPT: installs the build into a scratch prefix and plays the installed game
+# install_test.sh BUILD SCRIPT PREFIX: installs the build into a scratch prefix and plays the installed game
 # as a user who cannot write the pack (nobody when run as root, else the pack made read-only): the
 # walk-through's new high score must land in that user's state folder, the pack stay as it was, and
-# a state folder that cannot be written be reported once while the game plays on.
+# a state folder that cannot be written be reported once while the game plays on; with no pack at
+# all the game says where it looked and ends with status 1.
 set -euo pipefail
 build=$1
 script=$2
+compiled=$3/share/games/velmarine  # the pack's path compiled in, looked at last
 
 root=$(mktemp -d /tmp/velmarine-install.XXXXXX)
 trap 'chmod -R u+w "$root" 2>/dev/null; rm -rf "$root"' EXIT
@@ -57,4 +59,15 @@ play "$locked" || fail "with an unwritable state folder the game ended with stat
 [ "$(grep -c "cannot write the state folder" "$root/err")" = 1 ] ||
   fail "an unwritable state folder was not reported exactly once: $(cat "$root/err")"
 [ "$(sums)" = "$before" ] || fail "the pack changed"
+# No pack anywhere: the game names where it looked and ends with status 1, not a silent 0.
+if [ -e "$compiled/Data/std.gan" ]; then
+  echo "install test: high score filed in $state, pack unchanged (a pack installed in $compiled)"
+  exit 0
+fi
+mv "$pack" "$pack.away"
+status=0
+"$game" --headless --script "$root/walk.txt" >/dev/null 2>"$root/err" || status=$?
+mv "$pack.away" "$pack"
+[ "$status" = 1 ] || fail "without a pack the game ended with status $status"
+grep -q "share/games/velmarine/Data/std.gan" "$root/err" || fail "without a pack: '$(cat "$root/err")'"
 echo "install test: high score filed in $state, pack unchanged"

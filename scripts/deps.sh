@@ -6,7 +6,8 @@
 set -euo pipefail
 
 # play: building and running the game and its data pack.
-play=(cmake g++ make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core zlib1g-dev)
+play=(cmake g++ make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+      zlib1g-dev)
 # test: the test suite, benchmarks, sanitizer and fuzz builds, the desktop tests under Xvfb.
 test=(libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-dev xvfb xdotool libx11-dev)
 # package: the Debian package and the checks of its desktop entry, metainfo and contents.

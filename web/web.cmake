@@ -29,7 +29,7 @@ set_target_properties(velmarine PROPERTIES SUFFIX ".js"
   LINK_DEPENDS "${web_src}/library.js;${web_src}/page.js;${VM_WEB_DATA}/std.gan")
 target_link_options(velmarine PRIVATE ${web_common_links} -sENVIRONMENT=web
   "SHELL:--js-library ${web_src}/library.js" "SHELL:--pre-js ${web_src}/page.js"
-  "SHELL:--preload-file ${VM_WEB_DATA}@/vm/Data" --use-preload-cache
+  "SHELL:--preload-file ${VM_WEB_DATA}@/pack/Data" --use-preload-cache
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']")
 add_custom_command(TARGET velmarine POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${VM_WEB_OUT}/index.html)

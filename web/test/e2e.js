@@ -198,13 +198,13 @@ async function main() {
     await page.close({ runBeforeUnload: true });
     page = await openGame(context, url);
     const kept = await page.evaluate(() => ({
-      sound: Array.from(Module.FS.readFile('/vm/Data/Sound.dat')),
-      saved: Module.FS.analyzePath('/vm/Data/Continue.dat').exists,
+      sound: Array.from(Module.FS.readFile('/state/Data/Sound.dat')),
+      saved: Module.FS.analyzePath('/state/Data/Continue.dat').exists,
     }));
     assert.deepStrictEqual(kept.sound, [0, 0, 0, 0], 'the sound setting was not kept');
     assert(kept.saved, 'the unfinished level was not kept');
     const packWritable = await page.evaluate(() => {
-      try { Module.FS.writeFile('/vm/Data/std.gan', 'x'); return true; } catch (e) { return false; }
+      try { Module.FS.writeFile('/pack/Data/std.gan', 'x'); return true; } catch (e) { return false; }
     });
     assert(!packWritable, 'the pack can be overwritten');
     await playToLevel(page);

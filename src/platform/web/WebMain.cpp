@@ -1,6 +1,9 @@
 // WebMain.cpp: the browser's entry point: the state folder restored and mirrored, the backends, and the
 // run driven one turn per animation frame, ended by the page's going away.
 #include <emscripten.h>
+#include <sys/stat.h>
+
+#include <string>
 
 #include "app/Application.h"
 #include "app/EntryPoint.h"
@@ -19,10 +22,10 @@
 
 namespace {
 
-// The pack is preloaded below the folder (Data/) and made read-only; the state files the game writes
-// beside it live in memory and are mirrored to the browser's storage.
-const char* const kFolder = "/vm";
-const char* const kPackFolder = "/vm/Data";
+// The pack is preloaded below its folder (Data/) and made read-only; the state files the game writes
+// live in a folder of their own in memory, mirrored to the browser's storage.
+const char* const kPackFolder = "/pack";
+const char* const kStateFolder = "/state";
 
 WebDisplay display;
 WebWaveOut audio;
@@ -81,10 +84,12 @@ EMSCRIPTEN_KEEPALIVE const char* vm_web_scene()
 int main()
 {
     PlatSetLogEcho(EchoLog);
-    PlatSetProgramFolder(kFolder);
     vm_web_read_only(kPackFolder);
-    WebStoreRestore(kFolder);
-    WebStoreMirror(kFolder);
+    mkdir(kStateFolder, 0700);
+    mkdir((std::string(kStateFolder) + "/Data").c_str(), 0700);
+    WebStoreRestore(kStateFolder);
+    WebStoreMirror(kStateFolder);
+    PlatSetFolders(kPackFolder, kStateFolder);
     PlatSetWindowBackend(&window);
     PlatSetDisplayBackend(&display);
     PlatSetWaveOutBackend(&audio);

@@ -426,7 +426,7 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--narrow-kernels") == 0) {
-            BlitUseWide(false);
+            BlitUseTier(BlitTier::Sse2);
         }
     }
     if (CountingMode(argc, argv)) {

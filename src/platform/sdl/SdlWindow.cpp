@@ -147,6 +147,7 @@ void SdlWindow::PumpEvents(bool wait)
     if (!wait && posted == 0 && !focused && SDL_WaitEventTimeout(&event, 10)) {
         Translate(event);
     }
+    screen->NewTurn();  // the next frame's present waits for the display's refresh
 }
 
 void SdlWindow::Translate(const SDL_Event& event)

@@ -127,31 +127,34 @@ bool ReadPackedHeader(FileReader& file, PackedHeader* h)
            (!h->compressed || h->streamLength <= h->bufferSize);
 }
 
-// The N indices, raw or decoded, into `indices`; every one must name a palette entry.
+// The N indices, raw or decoded, into `indices`; they are checked as they are expanded.
 bool ReadIndices(FileReader& file, const PackedHeader& h, uint8_t* indices)
 {
     if (!h.compressed) {
-        if (!file.Read(indices, h.indexCount)) {
-            return false;
-        }
-    } else {
-        if (file.Remaining() < h.streamLength) {
-            return false;
-        }
-        uint8_t* stream = new (std::nothrow) uint8_t[static_cast<size_t>(h.streamLength) + 1];
-        bool ok = stream && file.Read(stream, h.streamLength) &&
-                  DecodePackedStream(stream, h.streamLength, indices, h.indexCount);
-        delete[] stream;
-        if (!ok) {
-            return false;
-        }
+        return file.Read(indices, h.indexCount);
     }
-    for (int64_t i = 0; i < h.indexCount; ++i) {
-        if (indices[i] >= h.entryCount) {
-            return false;
-        }
+    if (file.Remaining() < h.streamLength) {
+        return false;
     }
-    return true;
+    uint8_t* stream = new (std::nothrow) uint8_t[static_cast<size_t>(h.streamLength) + 1];
+    bool ok = stream && file.Read(stream, h.streamLength) &&
+              DecodePackedStream(stream, h.streamLength, indices, h.indexCount);
+    delete[] stream;
+    return ok;
+}
+
+// Each index's palette entry into the pixels, in the same pass as the check that every index names an
+// entry. The palette has a slot for every byte value, so no index reads outside it before the check.
+bool ExpandIndices(const uint8_t* indices, int64_t count, const uint16_t* palette, int64_t entryCount, uint8_t* pixels)
+{
+    uint8_t highest = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        uint8_t index = indices[i];
+        highest = index > highest ? index : highest;
+        // The palette holds little-endian 5-6-5 values, as every pixel does.
+        std::memcpy(pixels + 2 * i, &palette[index], 2);
+    }
+    return count == 0 || highest < entryCount;
 }
 
 // Packed form: palette entries written slot by slot in memory order; slots past N are left black.
@@ -161,17 +164,15 @@ bool LoadPacked(FileReader& file, LoadedBitmap* out)
     if (!ReadPackedHeader(file, &h) || file.Remaining() < h.paletteSize) {
         return false;
     }
-    uint16_t* palette = new (std::nothrow) uint16_t[static_cast<size_t>(h.entryCount) + 1]();
+    size_t slots = static_cast<size_t>(h.entryCount > 256 ? h.entryCount : 256);
+    uint16_t* palette = new (std::nothrow) uint16_t[slots]();
     uint8_t* indices = new (std::nothrow) uint8_t[static_cast<size_t>(h.indexCount) + 1];
     bool ok = palette && indices && file.Read(palette, h.paletteSize) && ReadIndices(file, h, indices) &&
-              AllocatePixels(out, h.width, h.height);
+              AllocatePixels(out, h.width, h.height) &&
+              ExpandIndices(indices, h.indexCount, palette, h.entryCount, out->pixels);
     if (ok) {
-        // The palette holds little-endian 5-6-5 values, as every pixel does.
-        uint8_t* pixel = out->pixels;
-        for (int64_t i = 0; i < h.indexCount; ++i, pixel += 2) {
-            std::memcpy(pixel, &palette[indices[i]], 2);
-        }
-        std::memset(pixel, 0, static_cast<size_t>(out->pixels + int64_t(out->pitch) * out->height - pixel));
+        uint8_t* rest = out->pixels + 2 * h.indexCount;
+        std::memset(rest, 0, static_cast<size_t>(out->pixels + int64_t(out->pitch) * out->height - rest));
     }
     delete[] palette;
     delete[] indices;
@@ -197,7 +198,7 @@ bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t 
             std::memcpy(out + written, stream + in + 2, static_cast<size_t>(length));
             written += length;
             in += 2 + length;
-        } else if (command == 1) {  // back-reference: distance D, count R, byte by byte
+        } else if (command == 1) {  // back-reference: distance D, count R
             if (in + 3 > m) {
                 return false;
             }
@@ -206,9 +207,17 @@ bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t 
             if (distance == 0 || distance > written || written + count > n) {
                 return false;
             }
-            for (int64_t k = 0; k < count; ++k, ++written) {
-                out[written] = out[written - distance];
+            // Byte k copies byte k - D: a run shorter than D is one block; a longer one repeats the D
+            // bytes before it, so blocks from the same start double in length as the copy grows.
+            const uint8_t* from = out + written - distance;
+            uint8_t* to = out + written;
+            for (int64_t left = count; left > 0;) {
+                int64_t block = to - from < left ? to - from : left;
+                std::memcpy(to, from, static_cast<size_t>(block));
+                to += block;
+                left -= block;
             }
+            written += count;
             in += 3;
         } else {  // run: the next byte K times
             if (in + 2 > m || written + command > n) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "GfxFixtures.h"
 #include "gfx/BitmapLoader.h"
@@ -133,6 +134,31 @@ TEST(PackedStream, DecodesLiteralsRunsAndOverlappingBackReferences)
     ASSERT_TRUE(DecodePackedStream(stream, 10, out, 9));
     const uint8_t expected[9] = {7, 7, 1, 2, 3, 1, 2, 3, 1};
     EXPECT_EQ(0, std::memcmp(out, expected, 9));
+}
+
+// Back-references of every shape (distance 1, shorter and longer than their count, up to 255 each)
+// copied in blocks must give what copying byte by byte gives.
+TEST(PackedStream, BackReferencesOfAnyDistanceAndCountCopyByteByByte)
+{
+    std::mt19937 rng(77);
+    Bytes stream = {0x00, 0xFF};
+    Bytes expected;
+    for (int32_t i = 0; i < 255; ++i) {
+        expected.push_back(static_cast<uint8_t>(rng()));
+        stream.push_back(expected.back());
+    }
+    for (int32_t i = 0; i < 2000; ++i) {
+        uint8_t distance = static_cast<uint8_t>(i % 7 == 0 ? 1 + i % 3 : 1 + rng() % 255);
+        uint8_t count = static_cast<uint8_t>(rng());
+        stream.insert(stream.end(), {0x01, distance, count});
+        for (int32_t k = 0; k < count; ++k) {
+            expected.push_back(expected[expected.size() - distance]);
+        }
+    }
+    Bytes out(expected.size());
+    ASSERT_TRUE(DecodePackedStream(stream.data(), static_cast<int64_t>(stream.size()), out.data(),
+                                   static_cast<int64_t>(out.size())));
+    EXPECT_TRUE(out == expected);
 }
 
 TEST(PackedStream, RefusesStreamsThatBreakTheRules)

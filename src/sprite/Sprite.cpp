@@ -35,10 +35,14 @@ bool Sprite::AddAnimation(const String& animationName, SpriteAnimation* animatio
     if (animation == nullptr) {
         return false;
     }
+    return AddUpperCased(animationName.ToUpper(), animation);
+}
+
+bool Sprite::AddUpperCased(const String& upper, SpriteAnimation* animation)
+{
     if (owner != nullptr) {
         animation->SetOwner(owner);
     }
-    String upper = animationName.ToUpper();
     int32_t at = LowerBound(upper);
     if (at < index.Count() && index[at].name == upper) {
         return false;
@@ -95,7 +99,8 @@ bool Sprite::ReadFromStream(SpriteRecordReader& reader)
         }
         animation->SetOwner(owner);
         animation->ReadFromStream(reader);
-        if (reader.Failed() || !AddAnimation(animationName, animation)) {
+        animationName.MakeUpper();  // in place: the index and the name list keep it upper-cased
+        if (reader.Failed() || !AddUpperCased(animationName, animation)) {
             delete animation;  // a damaged record, or a name the sprite has already
         }
         if (reader.Failed()) {

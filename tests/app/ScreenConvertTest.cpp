@@ -71,4 +71,29 @@ TEST(ScreenConvert, ScaledFrameFillsTheViewAndBlackensTheBars)
     }
 }
 
+// Rows long enough for the eight-pixel steps, with a ragged end, at scales 1 to 3 in both channel orders:
+// every pixel is its table value, repeated.
+TEST(ScreenConvert, LongRowsMatchThePixelTable)
+{
+    const int32_t w = 19, h = 2;
+    uint16_t frame[w * h];
+    for (int32_t i = 0; i < w * h; ++i) {
+        frame[i] = static_cast<uint16_t>(i * 7919 + 13);
+    }
+    for (const WindowFormat* format : {&kXrgb8888, &kAbgr8888}) {
+        PixelTable t;
+        ASSERT_TRUE(MakePixelTable(*format, &t));
+        for (int32_t scale = 1; scale <= 3; ++scale) {
+            const int32_t outW = w * scale, outH = h * scale;
+            std::vector<uint32_t> out(static_cast<size_t>(outW) * outH);
+            ScaleFrame(frame, w, h, t, reinterpret_cast<uint8_t*>(out.data()), 4 * outW, outW, outH,
+                       ScreenView{0, 0, outW, outH});
+            for (int32_t i = 0; i < outW * outH; ++i) {
+                ASSERT_EQ(out[i], Converted(*format, frame[i / outW / scale * w + i % outW / scale]))
+                    << "scale " << scale << " pixel " << i;
+            }
+        }
+    }
+}
+
 }  // namespace

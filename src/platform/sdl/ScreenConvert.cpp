@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 uint32_t Channel(uint32_t value8, int32_t shift, int32_t loss) { return (value8 >> loss) << shift; }
@@ -23,9 +27,63 @@ void StorePixel(uint8_t* at, uint32_t value, int32_t bytes)
 
 uint32_t Convert(const PixelTable& t, uint16_t p) { return t.high[p >> 8] | t.low[p & 0xFF]; }
 
+#ifdef __SSE2__
+// Eight pixels' 8-bit channels as 16-bit lanes, each field widened by repeating its top bits.
+__m128i Widened(__m128i p, int32_t shift, int32_t bits)
+{
+    __m128i field = _mm_and_si128(_mm_srl_epi16(p, _mm_cvtsi32_si128(shift)), _mm_set1_epi16((1 << bits) - 1));
+    return _mm_or_si128(_mm_sll_epi16(field, _mm_cvtsi32_si128(8 - bits)),
+                        _mm_srl_epi16(field, _mm_cvtsi32_si128(2 * bits - 8)));
+}
+
+// Rows of 8-bit channels with red and blue at bits 16 and 0 (or 0 and 16), green at 8: eight pixels a
+// step in vectors, the rest by the table. False for any other layout or scale.
+bool WidenRowVectors(uint32_t* out, const uint16_t* in, int32_t w, int32_t scale, const PixelTable& t)
+{
+    bool rgb = t.layout == PixelTable::kRgb;
+    if ((!rgb && t.layout != PixelTable::kBgr) || (scale != 1 && scale != 2)) {
+        return false;
+    }
+    const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(t.high[0] >> 16));
+    int32_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        __m128i r = Widened(p, 11, 5);
+        __m128i g = Widened(p, 5, 6);
+        __m128i b = Widened(p, 0, 5);
+        __m128i low = _mm_or_si128(_mm_slli_epi16(g, 8), rgb ? b : r);      // bytes 0 and 1
+        __m128i high = _mm_or_si128(rgb ? r : b, alpha);                     // bytes 2 and 3
+        __m128i first = _mm_unpacklo_epi16(low, high);
+        __m128i second = _mm_unpackhi_epi16(low, high);
+        __m128i* o = reinterpret_cast<__m128i*>(out + scale * x);
+        if (scale == 1) {
+            _mm_storeu_si128(o, first);
+            _mm_storeu_si128(o + 1, second);
+        } else {
+            _mm_storeu_si128(o, _mm_unpacklo_epi32(first, first));
+            _mm_storeu_si128(o + 1, _mm_unpackhi_epi32(first, first));
+            _mm_storeu_si128(o + 2, _mm_unpacklo_epi32(second, second));
+            _mm_storeu_si128(o + 3, _mm_unpackhi_epi32(second, second));
+        }
+    }
+    for (; x < w; ++x) {
+        uint32_t v = Convert(t, in[x]);
+        for (int32_t k = 0; k < scale; ++k) {
+            out[scale * x + k] = v;
+        }
+    }
+    return true;
+}
+#endif
+
 // One frame row into one output row of `scale` pixels per frame pixel, 4 bytes a pixel.
 void WidenRow32(uint32_t* out, const uint16_t* in, int32_t w, int32_t scale, const PixelTable& t)
 {
+#ifdef __SSE2__
+    if (WidenRowVectors(out, in, w, scale, t)) {
+        return;
+    }
+#endif
     if (scale == 1) {
         for (int32_t x = 0; x < w; ++x) {
             out[x] = Convert(t, in[x]);
@@ -91,6 +149,12 @@ bool MakePixelTable(const WindowFormat& f, PixelTable* t)
         return false;
     }
     t->bytesPerPixel = f.bytesPerPixel;
+    bool eightBits = f.bytesPerPixel == 4 && f.redLoss == 0 && f.greenLoss == 0 && f.blueLoss == 0 &&
+                     f.greenShift == 8 && (f.alphaMask == 0 || f.alphaMask == 0xFF000000u);
+    t->layout = !eightBits                                      ? PixelTable::kOther
+                : f.redShift == 16 && f.blueShift == 0 ? PixelTable::kRgb
+                : f.redShift == 0 && f.blueShift == 16 ? PixelTable::kBgr
+                                                       : PixelTable::kOther;
     for (uint32_t byte = 0; byte < 256; ++byte) {
         // High byte: red's 5 bits and green's top 3; low byte: green's low 3 and blue's 5.
         uint32_t red = Widen5(byte >> 3);

@@ -21,6 +21,8 @@ struct PixelTable {
     uint32_t high[256];
     uint32_t low[256];
     int32_t bytesPerPixel;
+    // 8-bit channels in 4 bytes, red at bit 16 or bit 0 (green at 8): converted in vectors.
+    enum Layout { kOther, kRgb, kBgr } layout;
 };
 
 // False for a format this cannot write (not 2 or 4 bytes a pixel).

@@ -27,9 +27,11 @@ play: build
 	$(BUILD)/velmarine $(ARGS)
 
 bench: build
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && [ "$${b##*/}" != bench_gfx ] && "$$b"; done
+	@for b in $(BUILD)/bench_*; do if [ -x "$$b" ] && [ "$${b##*/}" != bench_gfx ]; then "$$b" || exit 1; fi; done
 	@# The drawing benchmarks at every kernel form this processor runs.
-	@for k in sse2 sse41 avx2; do $(BUILD)/bench_gfx --kernels=$$k --benchmark_list_tests=true >/dev/null 2>&1 && $(BUILD)/bench_gfx --kernels=$$k; done
+	@for k in sse2 sse41 avx2; do \
+	  if $(BUILD)/bench_gfx --kernels=$$k --benchmark_list_tests=true >/dev/null 2>&1; then $(BUILD)/bench_gfx --kernels=$$k || exit 1; fi; \
+	done
 
 # A screenshot of every scene into $(BUILD)/shots/, walked through by a script on a scratch copy of
 # the data folder (the game's own saves and high scores stay untouched).

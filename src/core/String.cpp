@@ -226,7 +226,16 @@ bool operator!=(const String& a, const char* text) { return !(a == text); }
 bool operator<(const String& a, const String& b)
 {
     int32_t n = a.Length() < b.Length() ? a.Length() : b.Length();
-    for (int32_t i = 0; i < n; i++) {
+    // Equal stretches eight bytes at a time: cached bitmap names share the long folder part.
+    int32_t i = 0;
+    for (uint64_t x, y; i + 8 <= n; i += 8) {
+        memcpy(&x, a.CStr() + i, 8);
+        memcpy(&y, b.CStr() + i, 8);
+        if (x != y) {
+            break;
+        }
+    }
+    for (; i < n; i++) {
         signed char x = static_cast<signed char>(a.At(i));
         signed char y = static_cast<signed char>(b.At(i));
         if (x != y) {

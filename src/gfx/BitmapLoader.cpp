@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "gfx/Surface.h"
 #include "platform/Platform.h"
 
@@ -145,14 +149,30 @@ bool ReadIndices(FileReader& file, const PackedHeader& h, uint8_t* indices)
 
 // Each index's palette entry into the pixels, in the same pass as the check that every index names an
 // entry. The palette has a slot for every byte value, so no index reads outside it before the check.
+// The palette holds little-endian 5-6-5 values, as every pixel does.
 bool ExpandIndices(const uint8_t* indices, int64_t count, const uint16_t* palette, int64_t entryCount, uint8_t* pixels)
 {
+    uint16_t* out = reinterpret_cast<uint16_t*>(pixels);  // pixel memory is 64-byte aligned
+    int64_t i = 0;
     uint8_t highest = 0;
-    for (int64_t i = 0; i < count; ++i) {
-        uint8_t index = indices[i];
-        highest = index > highest ? index : highest;
-        // The palette holds little-endian 5-6-5 values, as every pixel does.
-        std::memcpy(pixels + 2 * i, &palette[index], 2);
+#ifdef __SSE2__
+    // Sixteen indices a step: their highest in one vector instruction, their entries one by one.
+    __m128i most = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        most = _mm_max_epu8(most, _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)));
+        for (int32_t k = 0; k < 16; ++k) {
+            out[i + k] = palette[indices[i + k]];
+        }
+    }
+    alignas(16) uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
+    for (uint8_t lane : lanes) {
+        highest = lane > highest ? lane : highest;
+    }
+#endif
+    for (; i < count; ++i) {
+        highest = indices[i] > highest ? indices[i] : highest;
+        out[i] = palette[indices[i]];
     }
     return count == 0 || highest < entryCount;
 }
@@ -183,6 +203,10 @@ bool LoadPacked(FileReader& file, LoadedBitmap* out)
 
 bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t n)
 {
+    // Most commands make a few bytes. Those of up to kShort are copied as kShort bytes in one move where
+    // the source has them and the output has room: the extra bytes land where later commands write
+    // (a valid stream fills all n), and a back-reference takes this path only from at least kShort back.
+    const int64_t kShort = 16;
     int64_t in = 0;
     int64_t written = 0;
     while (in < m) {
@@ -195,7 +219,11 @@ bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t 
             if (written + length > n) {
                 return false;
             }
-            std::memcpy(out + written, stream + in + 2, static_cast<size_t>(length));
+            if (length <= kShort && in + 2 + kShort <= m && written + kShort <= n) {
+                std::memcpy(out + written, stream + in + 2, kShort);  // see kShort
+            } else {
+                std::memcpy(out + written, stream + in + 2, static_cast<size_t>(length));
+            }
             written += length;
             in += 2 + length;
         } else if (command == 1) {  // back-reference: distance D, count R
@@ -211,6 +239,12 @@ bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t 
             // bytes before it, so blocks from the same start double in length as the copy grows.
             const uint8_t* from = out + written - distance;
             uint8_t* to = out + written;
+            if (count <= kShort && distance >= kShort && written + kShort <= n) {
+                std::memcpy(to, from, kShort);
+                written += count;
+                in += 3;
+                continue;
+            }
             for (int64_t left = count; left > 0;) {
                 int64_t block = to - from < left ? to - from : left;
                 std::memcpy(to, from, static_cast<size_t>(block));
@@ -223,7 +257,7 @@ bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t 
             if (in + 2 > m || written + command > n) {
                 return false;
             }
-            std::memset(out + written, stream[in + 1], command);
+            std::memset(out + written, stream[in + 1], command <= kShort && written + kShort <= n ? kShort : command);
             written += command;
             in += 2;
         }

@@ -55,7 +55,11 @@ bool SpriteRecordReader::ReadBytes(void* out, int32_t count)
 bool SpriteRecordReader::ReadInt(int32_t* value)
 {
     uint8_t b[4];
-    if (!ReadBytes(b, 4)) {
+    if (!failed && remaining >= 4 && bufferLen - bufferPos >= 4) {
+        memcpy(b, buffer + bufferPos, 4);  // the common case: the value is in the buffer
+        bufferPos += 4;
+        remaining -= 4;
+    } else if (!ReadBytes(b, 4)) {
         return false;
     }
     uint32_t u = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |

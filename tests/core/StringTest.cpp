@@ -44,6 +44,9 @@ TEST(String, LessThanUsesSignedBytesAndShorterPrefixFirst)
     } cases[] = {
         {"", "a", true},      {"ab", "abc", true},   {"abc", "abd", true}, {"B", "a", true},
         {"abc", "abc", false}, {"b", "abc", false},  {"\x80", "a", true},  {"a", "", false},
+        {"C:\\Game\\Data\\\x80.BMP", "C:\\Game\\Data\\A.BMP", true},
+        {"C:\\Game\\Data\\B.BMP", "C:\\Game\\Data\\A.BMP", false},
+        {"C:\\Game\\Data\\A.BMP", "C:\\Game\\Data\\A.BMPX", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(String(c.a) < String(c.b), c.less) << c.a << " < " << c.b;

@@ -136,29 +136,43 @@ TEST(PackedStream, DecodesLiteralsRunsAndOverlappingBackReferences)
     EXPECT_EQ(0, std::memcmp(out, expected, 9));
 }
 
-// Back-references of every shape (distance 1, shorter and longer than their count, up to 255 each)
-// copied in blocks must give what copying byte by byte gives.
-TEST(PackedStream, BackReferencesOfAnyDistanceAndCountCopyByteByByte)
+// Streams of every command shape (short and long literals and runs, back-references of distance 1,
+// shorter and longer than their count, up to 255 each), mixed at random, must give what the rules give
+// byte by byte, however the decoder moves the bytes.
+TEST(PackedStream, AnyMixOfCommandsGivesTheBytesTheRulesGive)
 {
     std::mt19937 rng(77);
-    Bytes stream = {0x00, 0xFF};
-    Bytes expected;
-    for (int32_t i = 0; i < 255; ++i) {
-        expected.push_back(static_cast<uint8_t>(rng()));
-        stream.push_back(expected.back());
-    }
-    for (int32_t i = 0; i < 2000; ++i) {
-        uint8_t distance = static_cast<uint8_t>(i % 7 == 0 ? 1 + i % 3 : 1 + rng() % 255);
-        uint8_t count = static_cast<uint8_t>(rng());
-        stream.insert(stream.end(), {0x01, distance, count});
-        for (int32_t k = 0; k < count; ++k) {
-            expected.push_back(expected[expected.size() - distance]);
+    auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    for (int32_t round = 0; round < 20; ++round) {
+        Bytes stream = {0x00, 0x01, 0x2A};
+        Bytes expected = {0x2A};
+        for (int32_t i = 0; i < 400; ++i) {
+            int32_t kind = pick(0, 2);
+            int32_t size = pick(0, 3) == 0 ? pick(0, 255) : pick(0, 20);
+            if (kind == 0) {
+                stream.insert(stream.end(), {0x00, static_cast<uint8_t>(size)});
+                for (int32_t k = 0; k < size; ++k) {
+                    expected.push_back(static_cast<uint8_t>(rng()));
+                    stream.push_back(expected.back());
+                }
+            } else if (kind == 1 && size >= 2) {
+                uint8_t value = static_cast<uint8_t>(rng());
+                stream.insert(stream.end(), {static_cast<uint8_t>(size), value});
+                expected.insert(expected.end(), static_cast<size_t>(size), value);
+            } else {
+                int32_t most = static_cast<int32_t>(expected.size() < 255 ? expected.size() : 255);
+                uint8_t distance = static_cast<uint8_t>(pick(0, 4) == 0 ? pick(1, 3) : pick(1, most));
+                stream.insert(stream.end(), {0x01, distance, static_cast<uint8_t>(size)});
+                for (int32_t k = 0; k < size; ++k) {
+                    expected.push_back(expected[expected.size() - distance]);
+                }
+            }
         }
+        Bytes out(expected.size());
+        ASSERT_TRUE(DecodePackedStream(stream.data(), static_cast<int64_t>(stream.size()), out.data(),
+                                       static_cast<int64_t>(out.size())));
+        ASSERT_TRUE(out == expected) << "round " << round;
     }
-    Bytes out(expected.size());
-    ASSERT_TRUE(DecodePackedStream(stream.data(), static_cast<int64_t>(stream.size()), out.data(),
-                                   static_cast<int64_t>(out.size())));
-    EXPECT_TRUE(out == expected);
 }
 
 TEST(PackedStream, RefusesStreamsThatBreakTheRules)

@@ -199,17 +199,47 @@ bool LoadPacked(FileReader& file, LoadedBitmap* out)
     return ok;
 }
 
+// Most commands make a few bytes. One of up to kShort bytes, where the stream holds its header and
+// kShort bytes after it and the output has room for kShort, is moved as kShort bytes in one step: the
+// extra bytes land where later commands write (a valid stream fills all n), and a back-reference goes
+// this way only from at least kShort back. False, with nothing done, for any other command.
+const int64_t kShort = 16;
+
+bool DecodeShortCommand(const uint8_t* stream, int64_t m, uint8_t* out, int64_t n, int64_t& in, int64_t& written)
+{
+    if (in + 3 + kShort > m || written + kShort > n) {
+        return false;
+    }
+    uint8_t command = stream[in];
+    uint8_t first = stream[in + 1];
+    if (command == 0 && first <= kShort) {
+        std::memcpy(out + written, stream + in + 2, kShort);
+        written += first;
+        in += 2 + first;
+    } else if (command == 1 && stream[in + 2] <= kShort && first >= kShort && first <= written) {
+        std::memcpy(out + written, out + written - first, kShort);
+        written += stream[in + 2];
+        in += 3;
+    } else if (command >= 2 && command <= kShort) {
+        std::memset(out + written, first, kShort);
+        written += command;
+        in += 2;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t n)
 {
-    // Most commands make a few bytes. Those of up to kShort are copied as kShort bytes in one move where
-    // the source has them and the output has room: the extra bytes land where later commands write
-    // (a valid stream fills all n), and a back-reference takes this path only from at least kShort back.
-    const int64_t kShort = 16;
     int64_t in = 0;
     int64_t written = 0;
     while (in < m) {
+        if (DecodeShortCommand(stream, m, out, n, in, written)) {
+            continue;
+        }
         uint8_t command = stream[in];
         if (command == 0) {  // literal: length L, then L bytes
             if (in + 2 > m || in + 2 + stream[in + 1] > m) {
@@ -219,11 +249,7 @@ bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t 
             if (written + length > n) {
                 return false;
             }
-            if (length <= kShort && in + 2 + kShort <= m && written + kShort <= n) {
-                std::memcpy(out + written, stream + in + 2, kShort);  // see kShort
-            } else {
-                std::memcpy(out + written, stream + in + 2, static_cast<size_t>(length));
-            }
+            std::memcpy(out + written, stream + in + 2, static_cast<size_t>(length));
             written += length;
             in += 2 + length;
         } else if (command == 1) {  // back-reference: distance D, count R
@@ -239,12 +265,6 @@ bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t 
             // bytes before it, so blocks from the same start double in length as the copy grows.
             const uint8_t* from = out + written - distance;
             uint8_t* to = out + written;
-            if (count <= kShort && distance >= kShort && written + kShort <= n) {
-                std::memcpy(to, from, kShort);
-                written += count;
-                in += 3;
-                continue;
-            }
             for (int64_t left = count; left > 0;) {
                 int64_t block = to - from < left ? to - from : left;
                 std::memcpy(to, from, static_cast<size_t>(block));
@@ -257,7 +277,7 @@ bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t 
             if (in + 2 > m || written + command > n) {
                 return false;
             }
-            std::memset(out + written, stream[in + 1], command <= kShort && written + kShort <= n ? kShort : command);
+            std::memset(out + written, stream[in + 1], command);
             written += command;
             in += 2;
         }

@@ -85,6 +85,27 @@ TEST(String, ChangesInPlace)
     EXPECT_EQ(path, "Data\\x_1.bmp");
 }
 
+// Every byte value at every place of a long text: only 'a'..'z' change.
+TEST(String, MakeUpperChangesOnlyTheLowerCaseLetters)
+{
+    for (int32_t shift = 0; shift < 8; ++shift) {
+        char text[256 + 8] = {};
+        for (int32_t i = 0; i < 255; ++i) {
+            text[shift + i] = static_cast<char>(i + 1);
+        }
+        for (int32_t i = 0; i < shift; ++i) {
+            text[i] = 'q';
+        }
+        String s(text);
+        s.MakeUpper();
+        ASSERT_EQ(s.Length(), shift + 255);
+        for (int32_t i = 0; i < s.Length(); ++i) {
+            char c = text[i];
+            ASSERT_EQ(s.At(i), c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) << "byte " << i;
+        }
+    }
+}
+
 TEST(String, Concatenation)
 {
     EXPECT_EQ(String("a") + 'b', "ab");

@@ -35,10 +35,10 @@ bool Sprite::AddAnimation(const String& animationName, SpriteAnimation* animatio
     if (animation == nullptr) {
         return false;
     }
-    return AddUpperCased(animationName.ToUpper(), animation);
+    return File(animationName.ToUpper(), animation, false);
 }
 
-bool Sprite::AddUpperCased(const String& upper, SpriteAnimation* animation)
+bool Sprite::File(const String& upper, SpriteAnimation* animation, bool listed)
 {
     if (owner != nullptr) {
         animation->SetOwner(owner);
@@ -47,15 +47,16 @@ bool Sprite::AddUpperCased(const String& upper, SpriteAnimation* animation)
     if (at < index.Count() && index[at].name == upper) {
         return false;
     }
-    IndexEntry entry;
-    entry.name = upper;
-    entry.animation = animation;
     // All three lists have room before any changes, so a failure leaves the sprite as it was.
-    if (!names.ReserveOneMore() || !index.ReserveOneMore() || !animations.ReserveOneMore()) {
+    if ((!listed && !names.ReserveOneMore()) || !index.ReserveOneMore() || !animations.ReserveOneMore()) {
         return false;
     }
-    names.Append(upper);
-    index.Insert(at, entry);
+    if (!listed) {
+        names.Append(upper);
+    }
+    IndexEntry* entry = index.InsertSlot(at);
+    entry->name = upper;
+    entry->animation = animation;
     animations.Append(animation);
     return true;
 }
@@ -88,20 +89,25 @@ bool Sprite::ReadFromStream(SpriteRecordReader& reader)
         return false;
     }
     for (int32_t i = 0; i < count; i++) {
-        String animationName;
-        if (!reader.ReadString(&animationName)) {
+        // The name is read straight into the name list (reserved above) and upper-cased there; it
+        // leaves the list again if its animation is not kept.
+        String* animationName = names.InsertSlot(names.Count());
+        if (!reader.ReadString(animationName)) {
+            names.DropLast();
             return false;
         }
+        animationName->MakeUpper();
         SpriteAnimation* animation = new (std::nothrow) SpriteAnimation();
         if (animation == nullptr) {
+            names.DropLast();
             reader.Fail();
             return false;
         }
         animation->SetOwner(owner);
         animation->ReadFromStream(reader);
-        animationName.MakeUpper();  // in place: the index and the name list keep it upper-cased
-        if (reader.Failed() || !AddUpperCased(animationName, animation)) {
+        if (reader.Failed() || !File(*animationName, animation, true)) {
             delete animation;  // a damaged record, or a name the sprite has already
+            names.DropLast();
         }
         if (reader.Failed()) {
             return false;

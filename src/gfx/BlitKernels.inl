@@ -93,6 +93,24 @@ void RowsOfFixedVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, in
     }
 }
 
+// The first `count` pixels (a whole number of vectors) of a row; long rows (whole surfaces taken as one
+// row) two vectors a step.
+template <class V, class Op>
+void ApplyVectors(uint16_t* d, const uint16_t* s, int32_t count, const Op& op)
+{
+    const int32_t lanes = V::kLanes;
+    int32_t x = 0;
+    for (; x + 2 * lanes <= count; x += 2 * lanes) {
+        typename V::T a = op.template Apply<V>(V::Load(s + x), V::Load(d + x));
+        typename V::T b = op.template Apply<V>(V::Load(s + x + lanes), V::Load(d + x + lanes));
+        V::Store(d + x, a);
+        V::Store(d + x + lanes, b);
+    }
+    if (x < count) {
+        V::Store(d + x, op.template Apply<V>(V::Load(s + x), V::Load(d + x)));
+    }
+}
+
 // Rows of one vector or of more than three, all alike, so the plan is made once per call. A ragged row
 // ends with a vector overlapping the one before; it is computed from the untouched destination before
 // the full vectors are stored, and stored after them.
@@ -107,15 +125,11 @@ void RowsOfVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_
         uint16_t* d = reinterpret_cast<uint16_t*>(dst);
         const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
         if (full == w) {
-            for (int32_t x = 0; x < full; x += lanes) {
-                V::Store(d + x, op.template Apply<V>(V::Load(s + x), V::Load(d + x)));
-            }
+            ApplyVectors<V>(d, s, full, op);
             continue;
         }
         typename V::T tail = op.template Apply<V>(V::Load(s + last), V::Load(d + last));
-        for (int32_t x = 0; x < full; x += lanes) {
-            V::Store(d + x, op.template Apply<V>(V::Load(s + x), V::Load(d + x)));
-        }
+        ApplyVectors<V>(d, s, full, op);
         V::Store(d + last, tail);
     }
 }

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
-#ifdef __SSE2__
+// Vector steps where the compiler has SSE2, unless a build asks for the plain forms throughout.
+#if defined(__SSE2__) && !defined(VM_PLAIN_KERNELS)
+#define USE_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -159,12 +161,12 @@ struct PixelOutput {
     uint16_t* out;  // pixel memory is 64-byte aligned
     const uint16_t* palette;
     uint8_t highest;
-#ifdef __SSE2__
+#ifdef USE_SSE2
     __m128i most = _mm_setzero_si128();  // the highest of the quick literals, lane by lane
 #endif
     void Literal(int64_t at, const uint8_t* from, int64_t length, bool quick)
     {
-#ifdef __SSE2__
+#ifdef USE_SSE2
         if (quick) {
             // All kShort bytes are there to read; the lanes past the literal count as 0.
             const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -176,6 +178,8 @@ struct PixelOutput {
             }
             return;
         }
+#else
+        static_cast<void>(quick);  // the plain form checks each byte as it goes
 #endif
         for (int64_t k = 0; k < length; ++k) {
             highest = from[k] > highest ? from[k] : highest;
@@ -189,7 +193,7 @@ struct PixelOutput {
         uint16_t* to = out + at;
         int64_t end = quick ? kShort : count;
         int64_t k = 0;
-#ifdef __SSE2__
+#ifdef USE_SSE2
         __m128i eight = _mm_set1_epi16(static_cast<int16_t>(pixel));
         for (; k + 8 <= end; k += 8) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), eight);
@@ -204,7 +208,7 @@ struct PixelOutput {
     uint8_t Highest() const
     {
         uint8_t h = highest;
-#ifdef __SSE2__
+#ifdef USE_SSE2
         alignas(16) uint8_t lanes[16];
         _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
         for (uint8_t l : lanes) {
@@ -276,7 +280,7 @@ bool ExpandIndices(const uint8_t* indices, int64_t count, const uint16_t* palett
     uint16_t* out = reinterpret_cast<uint16_t*>(pixels);
     int64_t i = 0;
     uint8_t highest = 0;
-#ifdef __SSE2__
+#ifdef USE_SSE2
     __m128i most = _mm_setzero_si128();
     for (; i + 16 <= count; i += 16) {
         most = _mm_max_epu8(most, _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)));

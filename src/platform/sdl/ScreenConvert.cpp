@@ -3,7 +3,9 @@
 
 #include <cstring>
 
-#ifdef __SSE2__
+// Vector steps where the compiler has SSE2, unless a build asks for the plain forms throughout.
+#if defined(__SSE2__) && !defined(VM_PLAIN_KERNELS)
+#define USE_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -27,7 +29,7 @@ void StorePixel(uint8_t* at, uint32_t value, int32_t bytes)
 
 uint32_t Convert(const PixelTable& t, uint16_t p) { return t.high[p >> 8] | t.low[p & 0xFF]; }
 
-#ifdef __SSE2__
+#ifdef USE_SSE2
 // Eight pixels' 8-bit channels as 16-bit lanes, each field widened by repeating its top bits.
 __m128i Widened(__m128i p, int32_t shift, int32_t bits)
 {
@@ -79,7 +81,7 @@ bool WidenRowVectors(uint32_t* out, const uint16_t* in, int32_t w, int32_t scale
 // One frame row into one output row of `scale` pixels per frame pixel, 4 bytes a pixel.
 void WidenRow32(uint32_t* out, const uint16_t* in, int32_t w, int32_t scale, const PixelTable& t)
 {
-#ifdef __SSE2__
+#ifdef USE_SSE2
     if (WidenRowVectors(out, in, w, scale, t)) {
         return;
     }

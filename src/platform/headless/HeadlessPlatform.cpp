@@ -2,6 +2,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/Display.h"
@@ -26,11 +27,14 @@ bool HeadlessStartPlatform(const HeadlessOptions& options)
         std::fprintf(stderr, "velmarine: %s\n", error.c_str());
         return false;
     }
+    if (!options.seedFixed && !steps.empty() && steps.front().kind == kStepSeed) {
+        PlatFixRandomSeed(steps.front().count);
+    }
     display = new HeadlessDisplay;
     if (PlatHasDoubleScreen()) {
         display->SetLayout(480, 640, 2, 960);
     }
-    runner = new HeadlessRunner(display, steps, options.dtNumerator, options.dtDenominator);
+    runner = new HeadlessRunner(display, std::move(steps), options.dtNumerator, options.dtDenominator);
     PlatUseVirtualTicks(0);
     PlatSetDisplayBackend(display);
     PlatSetWindowBackend(runner);

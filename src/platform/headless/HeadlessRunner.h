@@ -15,7 +15,8 @@ class HeadlessDisplay;
 class HeadlessRunner : public WindowBackend {
 public:
     // The display (not owned) is where screenshots are read; a frame lasts numerator / denominator seconds.
-    HeadlessRunner(HeadlessDisplay* display, const std::vector<ScriptStep>& steps, uint32_t dtNumerator,
+    // The steps are taken over, not copied: a long script's steps are its largest cost.
+    HeadlessRunner(HeadlessDisplay* display, std::vector<ScriptStep> steps, uint32_t dtNumerator,
                    uint32_t dtDenominator);
 
     PlatWindow* FindRunningWindow(const uint16_t* className, const uint16_t* title) override;  // always null
@@ -29,7 +30,11 @@ public:
     // Runs the script up to its next wait; while the window is minimised (`wait`) waits pass at once.
     void PumpEvents(bool wait) override;
 
-    bool ScriptFinished() const { return next >= steps.size() && !waiting; }
+    // Every step taken; a last wait of frames counts once its frames have run (the game may end on the last).
+    bool ScriptFinished() const
+    {
+        return next >= steps.size() && (!waiting || (waitKind != kStepWaitTime && waitLeftFrames == 0));
+    }
     int32_t CurrentLine() const;      // the line of the step being run, for messages
     int32_t FailedShots() const { return failedShots; }
 

@@ -244,6 +244,12 @@ struct IndexOutput {
         std::memset(out + at, value, quick ? kShort : static_cast<size_t>(count));
     }
     void QuickCopy(int64_t at, int64_t distance) { std::memcpy(out + at, out + at - distance, kShort); }
+    void CopyEach(int64_t at, int64_t distance, int64_t count)
+    {
+        for (int64_t k = 0; k < count; ++k) {
+            out[at + k] = out[at + k - distance];
+        }
+    }
     void Copy(int64_t to, int64_t from, int64_t count) { std::memcpy(out + to, out + from, static_cast<size_t>(count)); }
 };
 
@@ -297,6 +303,12 @@ struct PixelOutput {
         }
     }
     void QuickCopy(int64_t at, int64_t distance) { std::memcpy(out + at, out + at - distance, 2 * kShort); }
+    void CopyEach(int64_t at, int64_t distance, int64_t count)
+    {
+        for (int64_t k = 0; k < count; ++k) {
+            out[at + k] = out[at + k - distance];
+        }
+    }
     void Copy(int64_t to, int64_t from, int64_t count) { std::memcpy(out + to, out + from, 2 * static_cast<size_t>(count)); }
     uint8_t Highest() const
     {
@@ -345,6 +357,8 @@ bool Decode(const uint8_t* stream, int64_t m, Output& output, int64_t n)
             }
             if (roomy && count <= kShort && distance >= kShort) {
                 output.QuickCopy(written, distance);
+            } else if (count <= kShort) {
+                output.CopyEach(written, distance, count);  // a few values: one by one beats block calls
             } else {
                 for (int64_t from = written - distance, to = written, left = count; left > 0;) {
                     int64_t block = to - from < left ? to - from : left;

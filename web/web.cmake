@@ -4,7 +4,7 @@ set(VM_WEB_OUT ${CMAKE_BINARY_DIR} CACHE PATH "where index.html, the .js, .wasm 
 set(VM_WEB_DATA "" CACHE PATH "the data pack folder made by the native build (build/Data)")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${VM_WEB_OUT})
 
-# The SSE2 kernels run on wasm SIMD; no processor test or AVX2 table exists there.
+# The SSE2 kernels run on wasm SIMD (their header maps onto it); the x86-only tiers build to nothing.
 add_compile_options(-O2 -msimd128 -msse2)
 
 set(web_dirs core data gfx sound engine sprite game scenes app platform)
@@ -13,7 +13,7 @@ foreach(d ${web_dirs})
   file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${d}/*.cpp)
   list(APPEND game_files ${found})
 endforeach()
-list(REMOVE_ITEM game_files ${CMAKE_SOURCE_DIR}/src/app/Main.cpp ${CMAKE_SOURCE_DIR}/src/gfx/BlitKernelsAvx2.cpp)
+list(REMOVE_ITEM game_files ${CMAKE_SOURCE_DIR}/src/app/Main.cpp)
 add_library(vm_web_game STATIC ${game_files})
 target_include_directories(vm_web_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
 

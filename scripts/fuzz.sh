@@ -16,7 +16,7 @@ seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD:-build-fuzz}
 work=${FUZZ_WORK:-$build/fuzz-work}
-all=(bitmap sprites wave continue highscore soundsetting namerecord script)
+all=(bitmap sprites wave continue highscore soundsetting namerecord script pathcase)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 

@@ -250,6 +250,8 @@ int main(int argc, char** argv)
     }
     if (!options.data.empty()) {
         PlatSetProgramFolder(options.data.c_str());
+    } else if (!PlatChooseFolders()) {
+        return 1;  // no data pack: a game that cannot start is not reported as success
     }
     if (!options.window.recordPath.empty() && !options.seedSet) {
         // A recording repeats only from a known seed: the one the start-up would have taken.

@@ -73,7 +73,8 @@ void PlatClearMessages();                    // empties the queue and the end-of
 // PLAT_MSG_CHAR, and the space bar types a space instead of acting as the start key. Off at start-up.
 void PlatSetTextEntry(bool on);
 
-// Whether the marker "Double.qtx" lies beside the program: the screen is then 480 x 640, not 240 x 320.
+// Whether the marker "Double.qtx" lies beside the program or in the state folder, as a regular file
+// that opens: the screen is then 480 x 640, not 240 x 320.
 bool PlatHasDoubleScreen();
 
 // A backend carries the window; the queue above is shared by every backend. Installed by the entry

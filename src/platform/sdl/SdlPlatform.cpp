@@ -47,10 +47,15 @@ bool DriverNamedByUser(const char* driver)
     return false;
 }
 
+const char* const kApplicationId = "io.github.velmarine.velmarine";
+
 }  // namespace
 
 bool SdlStartPlatform(const SdlOptions& options)
 {
+    // The desktop finds the entry and icon by the window class: the application id, unless set already.
+    setenv("SDL_VIDEO_X11_WMCLASS", kApplicationId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kApplicationId, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "velmarine: %s (%s)\n", kNoDisplay, SDL_GetError());
         return false;

@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -14,6 +15,9 @@
 #include <mutex>
 #include <string>
 
+// Sizes and positions above 4 GiB reach the game whole (a 32-bit build needs _FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
+
 struct PlatFile {
     FILE* stream;
 };
@@ -22,6 +26,16 @@ namespace {
 
 std::mutex folderLock;
 std::string programFolder;  // POSIX form with a trailing '/', or empty for the executable's own
+thread_local int lastFileError = 0;  // errno of this thread's last failed file call
+
+// Keeps errno for PlatLastFileError and passes `ok` on, so a failing call reads `return Note(...)`.
+bool Note(bool ok)
+{
+    if (!ok) {
+        lastFileError = errno;
+    }
+    return ok;
+}
 
 bool Exists(const std::string& path)
 {
@@ -107,7 +121,34 @@ PlatFile* PlatOpenRead(const char* path)
     return Wrap(fopen(p.c_str(), "rb"));
 }
 
-PlatFile* PlatCreateWrite(const char* path) { return Wrap(fopen(Resolve(path).c_str(), "wb")); }
+PlatFile* PlatCreateWrite(const char* path)
+{
+    std::string p = Resolve(path);
+    // A stale entry goes first: whatever it is (a FIFO would block the open, a link would send the
+    // bytes elsewhere), the new file takes its name. A folder stays and the create fails.
+    struct stat st;
+    if (lstat(p.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            Note(false);
+            return nullptr;
+        }
+        if (!Note(unlink(p.c_str()) == 0 || errno == ENOENT)) {
+            return nullptr;
+        }
+    }
+    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (!Note(fd >= 0)) {
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "wb");
+    if (!Note(f != nullptr)) {
+        close(fd);
+        unlink(p.c_str());
+        return nullptr;
+    }
+    return Wrap(f);
+}
 
 PlatFile* PlatOpenAppendText(const uint16_t* path)
 {
@@ -127,20 +168,22 @@ int32_t PlatWrite(PlatFile* file, const void* buffer, int32_t count)
     if (!file || count <= 0) {
         return 0;
     }
-    return static_cast<int32_t>(fwrite(buffer, 1, static_cast<size_t>(count), file->stream));
+    size_t written = fwrite(buffer, 1, static_cast<size_t>(count), file->stream);
+    Note(written == static_cast<size_t>(count));
+    return static_cast<int32_t>(written);
 }
 
-bool PlatSeek(PlatFile* file, int32_t offset, PlatSeekOrigin origin)
+bool PlatSeek(PlatFile* file, int64_t offset, PlatSeekOrigin origin)
 {
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    return file && fseek(file->stream, offset, whence[origin]) == 0;
+    return file && fseeko(file->stream, static_cast<off_t>(offset), whence[origin]) == 0;
 }
 
-int32_t PlatTell(PlatFile* file) { return file ? static_cast<int32_t>(ftell(file->stream)) : -1; }
+int64_t PlatTell(PlatFile* file) { return file ? static_cast<int64_t>(ftello(file->stream)) : -1; }
 
 bool PlatFlush(PlatFile* file)
 {
-    return file && fflush(file->stream) == 0 && fsync(fileno(file->stream)) == 0;
+    return file && Note(fflush(file->stream) == 0 && fsync(fileno(file->stream)) == 0);
 }
 
 bool PlatClose(PlatFile* file)
@@ -148,16 +191,18 @@ bool PlatClose(PlatFile* file)
     if (!file) {
         return true;
     }
-    bool ok = fclose(file->stream) == 0;
+    bool ok = Note(fclose(file->stream) == 0);
     delete file;
     return ok;
 }
+
+const char* PlatLastFileError() { return lastFileError ? strerror(lastFileError) : "unknown error"; }
 
 bool PlatDeleteFile(const uint16_t* path) { return unlink(Resolve(Narrow(path).c_str()).c_str()) == 0; }
 
 bool PlatRenameFile(const char* from, const char* to)
 {
-    return rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0;
+    return Note(rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0);
 }
 
 bool PlatFileExists(const char* path) { return Exists(Resolve(path)); }

@@ -84,8 +84,12 @@ bool Application::OnKeyUp(uint32_t code)
 {
     int32_t slot = FindKeySlot(code, defaultKeys);
     if (slot != kNoKeySlot && world) {
-        world->GetInput()->held[slot] = 0;
-        world->GetInput()->released[slot] = 1;
+        InputState* input = world->GetInput();
+        input->held[slot] = 0;
+        input->released[slot] = 1;
+        if (slot == kKeySlotStart && input->textEntry) {
+            input->typed.PushStart();  // in line with the characters typed before and after it
+        }
     }
     return true;
 }

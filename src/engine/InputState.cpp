@@ -12,6 +12,16 @@ bool TypedCharQueue::Push(int32_t code)
     return true;
 }
 
+bool TypedCharQueue::PushStart()
+{
+    if (count == kCapacity) {
+        return false;
+    }
+    codes[(first + count) % kCapacity] = kStart;
+    count++;
+    return true;
+}
+
 bool TypedCharQueue::Pop(int32_t* code)
 {
     if (count == 0) {
@@ -23,7 +33,7 @@ bool TypedCharQueue::Pop(int32_t* code)
     return true;
 }
 
-InputState::InputState() : stylusDown(0), stylusUp(0), stylusMove(0)
+InputState::InputState() : stylusDown(0), stylusUp(0), stylusMove(0), textEntry(0)
 {
     ClearKeys();
 }

@@ -22,17 +22,21 @@ enum KeySlot {
     kKeySlotCount = 23
 };
 
-// Characters typed on a physical keyboard, oldest first: printable codes 32..126 and kDelete for
-// Backspace. Filled by the application from the platform's text events, read only by the name entry.
-// When full, further characters are dropped (a name is short; nobody types 32 letters in one frame).
+// Characters typed on a physical keyboard, oldest first: printable codes 32..126, kDelete for
+// Backspace and, while a scene takes text, kStart for a release of the start key, so that typing and
+// Enter act in the order they came. Filled by the application from the platform's text and key
+// events, read only by the name entry. When full, further entries are dropped (a name is short;
+// nobody types 32 letters in one frame).
 class TypedCharQueue {
 public:
     static constexpr int32_t kCapacity = 32;
-    static constexpr int32_t kDelete = 8;  // Backspace
+    static constexpr int32_t kDelete = 8;   // Backspace
+    static constexpr int32_t kStart = 13;   // the start key released
 
     TypedCharQueue() : first(0), count(0) {}
 
-    bool Push(int32_t code);           // false (and nothing stored) for other codes or when full
+    bool Push(int32_t code);           // a character or kDelete; false (nothing stored) for other codes or when full
+    bool PushStart();                  // kStart; false when full
     bool Pop(int32_t* code);           // the oldest entry; false when empty
     void Clear() { first = 0; count = 0; }
     int32_t Count() const { return count; }
@@ -56,11 +60,12 @@ struct InputState {
     int32_t stylusMove;               // set with its point at each stylus move
     Point stylusMovePoint;
     TypedCharQueue typed;
+    int32_t textEntry;                // 1 while a scene takes typed text; set and cleared by that scene
 
     InputState();                     // every flag 0, every point (0, 0), no typed characters
 
-    // Every held and released flag, the three stylus flags and the typed characters; the points keep
-    // their values. Called by the world when a scene switch is pending.
+    // Every held and released flag, the three stylus flags and the typed characters; the points and
+    // the text entry flag keep their values. Called by the world when a scene switch is pending.
     void Clear();
     // Held and released flags only. Called by scenes whose Load starts from fresh keys.
     void ClearKeys();

@@ -190,17 +190,24 @@ bool GameplayScene::Update(float dt, bool)
         Post(kHurry);
     }
     InputState* input = game->GetInput();
+    // Keys answer only a question that was open before this frame's input: Escape and Enter
+    // between two frames open it and leave it open.
+    bool askedBefore = quitPrompt != 0;
     bool tap = Consume(&input->stylusDown);
     Point point = input->stylusDownPoint;
     bool buttonA = Consume(&input->released[kKeySlotA]);
+    bool buttonB = Consume(&input->released[kKeySlotB]);
+    bool start = Consume(&input->released[kKeySlotStart]);
     bool tapOnBoard = tap && AnswerQuestion(point);
-    if (buttonA) {
+    if (askedBefore) {
+        AnswerByKey(buttonA || buttonB, start);
+    } else if (buttonA) {
         quitPrompt = 1;
     }
     if (tapOnBoard) {
         PickByStylus(point);
     }
-    HandleKeys();
+    HandleKeys(start && !askedBefore);
     if (!quitPrompt) {
         AdvanceBoard(dt);
     }
@@ -229,6 +236,21 @@ bool GameplayScene::AnswerQuestion(const Point& p)
     return true;
 }
 
+// A or B answers no and the start key yes, as the taps on the two areas do; no wins when both
+// came, since it can be undone. A question a tap has already answered in this frame takes no more.
+void GameplayScene::AnswerByKey(bool no, bool yes)
+{
+    if (!quitPrompt || !GetRequestedScene().IsEmpty()) {
+        return;
+    }
+    if (no) {
+        quitPrompt = 0;
+        Post(String());
+    } else if (yes) {
+        RequestScene("STD_TITLE");
+    }
+}
+
 // A first tap on a stone highlights its group; a second on the same cell picks a group of two or more.
 void GameplayScene::PickByStylus(const Point& p)
 {
@@ -254,16 +276,15 @@ void GameplayScene::PickByStylus(const Point& p)
 }
 
 // Direction keys move the highlight, from where the board last stored it even while stones fall;
-// the start key picks the highlighted group. The keys are consumed but do nothing while the
-// question is open: the board is frozen and hidden then.
-void GameplayScene::HandleKeys()
+// the start key (consumed by the caller) picks the highlighted group. The keys are consumed but do
+// nothing while the question is open: the board is frozen and hidden then.
+void GameplayScene::HandleKeys(bool start)
 {
     int32_t* released = Game()->GetInput()->released;
     bool left = Consume(&released[kKeySlotLeft]);
     bool right = Consume(&released[kKeySlotRight]);
     bool up = Consume(&released[kKeySlotUp]);
     bool down = Consume(&released[kKeySlotDown]);
-    bool start = Consume(&released[kKeySlotStart]);
     if (quitPrompt) {
         return;
     }

@@ -53,8 +53,9 @@ private:
     void ReportMissingArt() const;
     void Post(const String& text) const;
     bool AnswerQuestion(const Point& p);
+    void AnswerByKey(bool no, bool yes);
     void PickByStylus(const Point& p);
-    void HandleKeys();
+    void HandleKeys(bool start);
     void AdvanceBoard(float dt);
 
     bool DrawAnimation(const char* name, const Vector2& origin, float t) const;

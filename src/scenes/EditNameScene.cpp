@@ -1,4 +1,5 @@
-// EditNameScene.cpp: key moves, taps, typed characters, drawing and the name-entry record.
+// EditNameScene.cpp: key moves, taps, typed characters, drawing, the name-entry record and the score
+// filed at shut-down.
 #include "scenes/EditNameScene.h"
 
 #include "app/GameWorld.h"
@@ -12,6 +13,7 @@
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
 #include "platform/Window.h"
+#include "scenes/HighScoreTable.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/MenuWidget.h"
 #include "sprite/SpriteAnimation.h"
@@ -19,6 +21,7 @@
 namespace {
 
 const char* const kRecordFile = "Data\\Continue.dat";
+const char* const kHighScoreFile = "Data\\Highscore.dat";
 const int32_t kRecordFinished = 0;
 const int32_t kRecordUnfinished = 2;
 const int32_t kDefaultMaximum = 18;
@@ -151,13 +154,20 @@ bool NameKeyboard::Tap(int32_t cell)
     return false;
 }
 
-void NameKeyboard::Type(int32_t code)
+bool NameKeyboard::Type(int32_t code)
 {
-    if (code == TypedCharQueue::kDelete) {
-        Tap(kBack);
-    } else if (code >= 32 && code <= 126) {
-        Tap(code - 32);  // a character cell never confirms
+    if (code == TypedCharQueue::kStart) {
+        return Press();
     }
+    if (code == TypedCharQueue::kDelete) {
+        DeleteLast();
+    } else if (code >= 32 && code <= 126) {
+        AppendCharacter(code - 32);
+    } else {
+        return false;
+    }
+    cursor = kEnd;  // so that Enter, or one tap on End, keeps the name just typed
+    return false;
 }
 
 EditNameScene::EditNameScene() : background(nullptr), foreground(nullptr) {}
@@ -172,6 +182,7 @@ bool EditNameScene::Load()
     foreground = FindSceneAnimation(game, "EDITNAME_FOREGROUND");
     ReadRecord();
     PlatSetTextEntry(true);  // a keyboard types the name; its space bar types, not confirms
+    game->GetInput()->textEntry = 1;
     return true;
 }
 
@@ -200,11 +211,36 @@ void EditNameScene::ReadRecord()
 bool EditNameScene::Unload()
 {
     PlatSetTextEntry(false);
+    Game()->GetInput()->textEntry = 0;
     WriteRecord();
-    if (keyboard.IsFinished() && Game()->GetPlayerName().IsEmpty()) {
+    if (!keyboard.IsFinished()) {
+        FilePendingScore();
+    } else if (Game()->GetPlayerName().IsEmpty()) {
         Game()->SetPlayerName("QTX");
     }
     return true;
+}
+
+// Left unfinished, the scene is being shut down with the program, and the high scores will not
+// come back to file the score; the next start's level choice drops the record too. So the score
+// goes into its table now, under the name typed so far.
+void EditNameScene::FilePendingScore() const
+{
+    GameWorld* game = Game();
+    HighScoreTables tables;
+    String path = ProgramFolder() + kHighScoreFile;
+    if (tables.Load(path) == kHighScoreFileDamaged) {
+        WriteLog("High score file damaged; filing the pending score into the default tables");
+    }
+    int32_t table = HighScoreTables::TableIndex(game->GetLevelNumber());
+    if (!tables.Qualifies(table, game->GetLastScore())) {
+        return;
+    }
+    const String& typed = keyboard.GetName();
+    tables.File(table, game->GetLastScore(), typed.IsEmpty() ? String("QTX") : typed);
+    if (tables.Save(path)) {
+        game->SetLastScore(0);
+    }
 }
 
 void EditNameScene::WriteRecord() const
@@ -258,13 +294,18 @@ void EditNameScene::TakeKeys(const MenuInput& input)
     if (input.right) {
         keyboard.Right();
     }
-    if (input.confirm && keyboard.Press()) {
-        Game()->SetPlayerName(keyboard.GetName());
-    }
-    // Typed characters come after the keys and before the tap, so that Enter acts on the cell it had.
+    // Typed characters, Backspace and the start key, in the order they came; they stop at End.
+    bool startQueued = false;
     int32_t code;
-    while (Game()->GetInput()->typed.Pop(&code)) {
-        keyboard.Type(code);
+    while (!keyboard.IsFinished() && Game()->GetInput()->typed.Pop(&code)) {
+        startQueued = startQueued || code == TypedCharQueue::kStart;
+        if (keyboard.Type(code)) {
+            Game()->SetPlayerName(keyboard.GetName());
+        }
+    }
+    // A start release that found the queue full still acts, after what came before it.
+    if (input.confirm && !startQueued && !keyboard.IsFinished() && keyboard.Press()) {
+        Game()->SetPlayerName(keyboard.GetName());
     }
 }
 

@@ -42,7 +42,9 @@ public:
     bool Press();
     // A stylus tap on a cell number from CellAt (-1: none). True when it confirmed End.
     bool Tap(int32_t cell);
-    void Type(int32_t code);                // a typed character (32..126) or TypedCharQueue::kDelete
+    // A typed character (32..126) or TypedCharQueue::kDelete, after which the cursor is on End; or
+    // TypedCharQueue::kStart, which acts as Press. True when it confirmed End.
+    bool Type(int32_t code);
 
     int32_t GetCursor() const { return cursor; }
     const String& GetName() const { return name; }
@@ -61,14 +63,16 @@ private:
 };
 
 // "STD_EDITNAME". Reached from the high scores when a new score needs a name; End stores the name
-// in the game world and returns there. Left unfinished (the program shut down meanwhile), it leaves
-// the name typed so far in the name-entry record of "Data\Continue.dat", read back by the next Load.
+// in the game world and returns there. Left unfinished (the program shut down meanwhile), it files
+// the score under the name typed so far ("QTX" for none) and leaves that name in the name-entry
+// record of "Data\Continue.dat", read back by the next Load.
 class EditNameScene : public Scene {
 public:
     EditNameScene();
 
     bool Load() override;                       // cursor 0, the restored or empty name, the two animations
-    bool Unload() override;                     // writes the name-entry record; an empty finished name becomes "QTX"
+    // Writes the name-entry record; an empty finished name becomes "QTX"; unfinished, files the score.
+    bool Unload() override;
     bool Update(float dt, bool paused) override;
     bool Render() override;
 
@@ -78,6 +82,7 @@ private:
     GameWorld* Game() const;
     void ReadRecord();                          // restores an unfinished name, if the record holds a sound one
     void WriteRecord() const;
+    void FilePendingScore() const;              // the game world's last score into its table, written at once
     void TakeKeys(const MenuInput& input);      // the released keys and the typed characters
     void TakeTap(const MenuInput& input);       // a stylus down on the key grid
     void DrawCells();

@@ -133,3 +133,26 @@ TEST_F(InputFixture, TypedCharactersReachTheWorld)
     EXPECT_EQ(c, 8);
     EXPECT_TRUE(input->typed.IsEmpty());
 }
+
+// While a scene takes text, a start release joins the typed characters in the order it came.
+TEST_F(InputFixture, StartReleaseIsQueuedWithTypedCharactersOnlyDuringTextEntry)
+{
+    app.OnKeyUp(PLAT_KEY_START);
+    EXPECT_TRUE(input->typed.IsEmpty());
+    input->textEntry = 1;
+    app.OnCharacter('A');
+    app.OnKeyDown(PLAT_KEY_START);
+    app.OnKeyUp(PLAT_KEY_START);
+    app.OnKeyUp(PLAT_KEY_UP);
+    app.OnCharacter('B');
+    const int32_t expected[] = {'A', TypedCharQueue::kStart, 'B'};
+    for (int32_t e : expected) {
+        int32_t c = 0;
+        ASSERT_TRUE(input->typed.Pop(&c));
+        EXPECT_EQ(c, e);
+    }
+    EXPECT_TRUE(input->typed.IsEmpty());
+    EXPECT_EQ(input->released[kKeySlotStart], 1);  // the slot is set as always
+    app.OnCharacter(TypedCharQueue::kStart);        // a typed character never passes for the start key
+    EXPECT_TRUE(input->typed.IsEmpty());
+}

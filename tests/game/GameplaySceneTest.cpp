@@ -102,8 +102,8 @@ TEST_F(GameplayTest, QuitQuestionOpensClosesAndFreezesPlay)
     float clock = scene->GetElapsed();
     float timer = scene->GetBoard()->GetSelectionTimer();
 
-    Release(kKeySlotRight);  // keys do nothing while asking, and are used up
-    Release(kKeySlotStart);
+    Release(kKeySlotRight);  // direction keys do nothing while asking, and are used up
+    Release(kKeySlotDown);
     Step(1.0f);
     EXPECT_FLOAT_EQ(clock, scene->GetElapsed());
     EXPECT_FLOAT_EQ(timer, scene->GetBoard()->GetSelectionTimer());
@@ -111,16 +111,14 @@ TEST_F(GameplayTest, QuitQuestionOpensClosesAndFreezesPlay)
     EXPECT_EQ(3, Highlight(&c, &r));
     EXPECT_EQ(0, c);
     EXPECT_EQ(5, scene->GetBoard()->Score());
-    EXPECT_EQ(0, world.GetInput()->released[kKeySlotStart]);
+    EXPECT_EQ(0, world.GetInput()->released[kKeySlotRight]);
 
     Tap(200, 310);  // the quit button again closes it
     Step();
     EXPECT_FALSE(scene->IsAsking());
     EXPECT_EQ(String(), Message());
 
-    Release(kKeySlotA);  // button A opens it without a text; another A keeps it open
-    Step();
-    Release(kKeySlotA);
+    Release(kKeySlotA);  // button A opens it without a text
     Step();
     EXPECT_TRUE(scene->IsAsking());
     EXPECT_EQ(String(), Message());
@@ -146,6 +144,70 @@ TEST_F(GameplayTest, QuitQuestionOpensClosesAndFreezesPlay)
     EXPECT_EQ(left, savedClock);
     EXPECT_EQ(5, saved->Score());
     delete saved;
+}
+
+// While the question is open, the start key answers yes and A or B no, as the taps do; keys answer
+// only a question that was open before the frame's input came.
+TEST_F(GameplayTest, KeysAnswerTheQuitQuestion)
+{
+    struct Key {
+        int32_t slot;  // -1: none
+        int32_t x, y;  // a tap, when x >= 0
+    };
+    struct Case {
+        const char* name;
+        bool askedBefore;
+        std::vector<Key> input;
+        bool asking;
+        bool leaves;
+    } cases[] = {
+        {"start says yes", true, {{kKeySlotStart, -1, 0}}, true, true},
+        {"A says no", true, {{kKeySlotA, -1, 0}}, false, false},
+        {"B says no", true, {{kKeySlotB, -1, 0}}, false, false},
+        {"no wins over yes", true, {{kKeySlotA, -1, 0}, {kKeySlotStart, -1, 0}}, false, false},
+        {"A opens, start in the same frame waits", false, {{kKeySlotA, -1, 0}, {kKeySlotStart, -1, 0}}, true, false},
+        {"quit button opens, start waits", false, {{kKeySlotStart, 235, 310}}, true, false},
+        {"B while playing asks nothing", false, {{kKeySlotB, -1, 0}}, false, false},
+        {"tap on yes, A no longer closes", true, {{kKeySlotA, 60, 170}}, true, true},
+        {"tap on no, start no longer leaves", true, {{kKeySlotStart, 130, 170}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWith(MakeBoard(CornerGroup(), 0, 0, 5), 100.0f);
+        if (c.askedBefore) {
+            Tap(235, 310);
+            Step();
+            ASSERT_TRUE(scene->IsAsking());
+        }
+        for (const Key& k : c.input) {
+            if (k.slot >= 0) {
+                Release(k.slot);
+            }
+            if (k.x >= 0) {
+                Tap(k.x, k.y);
+            }
+        }
+        Step(0.5f);
+        EXPECT_EQ(c.asking, scene->IsAsking());
+        EXPECT_EQ(c.leaves ? String("STD_TITLE") : String(), scene->GetRequestedScene());
+        if (c.askedBefore && !c.asking) {
+            EXPECT_EQ(String(), Message());
+        }
+        for (int32_t slot : {kKeySlotA, kKeySlotB, kKeySlotStart}) {
+            EXPECT_EQ(0, world.GetInput()->released[slot]);  // used up in every case
+        }
+        EXPECT_EQ(5, scene->GetBoard()->Score());  // never a pick
+        Step();  // nothing left over acts in the next frame
+        EXPECT_EQ(c.asking, scene->IsAsking());
+        scene->ClearRequest();  // as the manager does when it takes the request
+        ASSERT_TRUE(scene->Unload());
+        if (c.leaves) {
+            Board* saved = new Board;
+            float clock = 0.0f;
+            EXPECT_TRUE(ReadContinueFile(saved, clock));  // yes by key saves as the tap does
+            delete saved;
+        }
+    }
 }
 
 // Picks by stylus and by the start key are taken while the clock is below 300 s.

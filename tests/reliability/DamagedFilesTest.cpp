@@ -37,7 +37,7 @@ std::string Walk()
            "tap 120 145\nwait 0.3\ntap 120 145\nwait 3\nshot 04-highscores.bmp\ntap 176 295\nwait 2\n"
            "tap 120 109\nwait 1.5\nshot 05-levels.bmp\ntap 120 118\nwait 2\n" +
            Picks(20.0) + "shot 06-level.bmp\n" + Picks(270.0) +
-           "wait 16\nshot 07-name.bmp\ntype " + kName + "\nwait 0.3\ntap 196 246\nwait 0.3\ntap 196 246\n"
+           "wait 16\nshot 07-name.bmp\ntype " + kName + "\nwait 0.3\ntap 196 246\n"  // End keeps a typed name
            "wait 3\nshot 08-table.bmp\ntap 176 295\nwait 2\n"
            "tap 120 289\nwait 0.3\ntap 120 289\nwait 3\nwait 1\n";
 }

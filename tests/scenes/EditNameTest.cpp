@@ -1,11 +1,17 @@
-// EditNameTest.cpp: the keyboard's key moves, taps, typed characters, the 18-character limit and the record.
+// EditNameTest.cpp: the keyboard's key moves, taps, typed characters, the 18-character limit, the record and the
+// score filed at shut-down.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "MenuFixtures.h"
 #include "SceneFixtures.h"
 #include "TestBitmaps.h"
 #include "gfx/Gf2D.h"
 #include "scenes/EditNameScene.h"
+#include "scenes/HighScoreTable.h"
 
 using scenefix::Bytes;
 using scenefix::Int32;
@@ -149,27 +155,68 @@ TEST_F(EditName, TapsActAtOnceExceptOnEnd)
     EXPECT_EQ(game.folder.Read("Data/Continue.dat"), Int32(0));
 }
 
-TEST_F(EditName, TypedCharactersActAsTapsOnTheirCells)
+TEST_F(EditName, TypedCharactersLeaveTheCursorOnEnd)
 {
     Load();
     Type("Bo b");
     EXPECT_TRUE(Name() == "Bo b");
-    EXPECT_EQ(Cursor(), 'b' - 32);
+    EXPECT_EQ(Cursor(), NameKeyboard::kEnd);
     game.Input()->typed.Push(TypedCharQueue::kDelete);
     Step();
     EXPECT_TRUE(Name() == "Bo ");
-    EXPECT_EQ(Cursor(), NameKeyboard::kBack);
+    EXPECT_EQ(Cursor(), NameKeyboard::kEnd);
     Type("0123456789abcdefghij");
     EXPECT_EQ(Name().Length(), 18);
     EXPECT_TRUE(Name() == "Bo 0123456789abcde");
-    EXPECT_EQ(Cursor(), 'j' - 32);  // the cursor follows every typed character, kept or not
-    game.Release(kKeySlotStart);     // the start key still acts on the cell under the cursor
+    game.Release(kKeySlotLeft);  // the arrows move on from End: Left gives Back
+    game.Release(kKeySlotStart);
     Step();
-    EXPECT_EQ(Name().Length(), 18);
-    TouchCell(9, 9);
-    TouchCell(9, 9);
-    EXPECT_TRUE(game.world->GetPlayerName() == "Bo 0123456789abcde");
+    EXPECT_TRUE(Name() == "Bo 0123456789abcd");
+    Type("x");
+    TouchCell(9, 9);  // one tap on End keeps the name
+    EXPECT_TRUE(game.world->GetPlayerName() == "Bo 0123456789abcdx");
     EXPECT_TRUE(scene.GetRequestedScene() == "STD_HIGHSCORE");
+}
+
+// Typed text, Backspace ('\b') and the start key ('\r') between two frames act in the order they
+// came, each frame's events given as one string.
+TEST_F(EditName, TypingBackspaceAndStartActInTheOrderTheyCame)
+{
+    struct Case {
+        std::vector<const char*> frames;
+        const char* name;
+        bool finished;
+    } cases[] = {
+        {{"BOB", "\r"}, "BOB", true},      // not "BOBB"
+        {{"BOB\b", "\r"}, "BO", true},     // Backspace and Enter delete one
+        {{"BOB\r"}, "BOB", true},          // all between the same two frames
+        {{"\rA\r"}, " A", true},           // the first start acts on the space under the cursor
+        {{"A\rB"}, "A", true},             // nothing after End counts
+        {{"AB\b\b\b\r"}, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load();
+        for (const char* frame : c.frames) {
+            for (const char* p = frame; *p; ++p) {
+                if (*p == '\r') {
+                    game.Input()->typed.PushStart();
+                    game.Release(kKeySlotStart);
+                } else {
+                    game.Input()->typed.Push(*p == '\b' ? TypedCharQueue::kDelete : *p);
+                }
+            }
+            Step();
+        }
+        EXPECT_TRUE(Name() == c.name);
+        EXPECT_EQ(scene.GetKeyboard().IsFinished(), c.finished);
+        if (c.finished) {
+            EXPECT_TRUE(game.world->GetPlayerName() == c.name);
+        }
+        ASSERT_TRUE(scene.Unload());
+        game.world->SetPlayerName(String());
+        game.Input()->Clear();
+    }
 }
 
 TEST_F(EditName, UnfinishedNameIsStoredAndRestored)
@@ -183,6 +230,63 @@ TEST_F(EditName, UnfinishedNameIsStoredAndRestored)
     Load();
     EXPECT_TRUE(Name() == "Ann");
     EXPECT_EQ(Cursor(), 0);
+}
+
+// Shut down before End, the scene files the pending score under the name typed so far, by the
+// high scores' rule, and keeps the unfinished name in its record.
+TEST_F(EditName, ShutDownBeforeEndFilesTheScoreUnderTheNameSoFar)
+{
+    struct Case {
+        int32_t level, score;
+        const char* typed;
+        int32_t table, index;  // where the entry lands; index -1: nothing filed
+        const char* name;
+    } cases[] = {
+        {1, 60000, "AB", 0, 1, "AB"},
+        {0, 60000, "AB", 0, 1, "AB"},       // a continued game counts as level 1
+        {3, 300000, "", 2, 4, "QTX"},       // no name typed
+        {2, 70000, "Eve", 1, 1, "Eve"},     // below the equal 70000 already there
+        {2, 30000, "Eve", 1, -1, nullptr},  // not above the lowest: nothing filed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        std::filesystem::remove(game.folder / "Data/Highscore.dat");
+        std::filesystem::remove(game.folder / "Data/Continue.dat");  // the last case's record
+        game.world->SetLevelNumber(c.level);
+        game.world->SetLastScore(c.score);
+        Load();
+        Type(c.typed);
+        ASSERT_TRUE(scene.Unload());
+        std::vector<unsigned char> record = Join({Int32(2), Int32(static_cast<int32_t>(strlen(c.typed))), Bytes(c.typed)});
+        EXPECT_EQ(game.folder.Read("Data/Continue.dat"), record);
+        EXPECT_TRUE(game.world->GetPlayerName().IsEmpty());
+        if (c.index < 0) {
+            EXPECT_FALSE(game.folder.Exists("Data/Highscore.dat"));
+            EXPECT_EQ(game.world->GetLastScore(), c.score);
+            continue;
+        }
+        HighScoreTables stored;
+        ASSERT_EQ(stored.Load(ProgramFolder() + "Data\\Highscore.dat"), kHighScoreFileRead);
+        EXPECT_EQ(stored.Table(c.table).Get(c.index).score, c.score);
+        EXPECT_TRUE(stored.Table(c.table).Get(c.index).name == c.name);
+        EXPECT_EQ(stored.Table(c.table).Get(0).score, 50000);  // 30000 made room
+        EXPECT_FALSE(game.folder.Exists("Data/Highscore.dat.tmp"));
+        EXPECT_EQ(game.world->GetLastScore(), 0);  // filed once
+    }
+}
+
+// End confirmed: the high scores file the score on their return, not this scene.
+TEST_F(EditName, FinishedNameLeavesTheFilingToTheHighScores)
+{
+    game.world->SetLevelNumber(1);
+    game.world->SetLastScore(60000);
+    Load();
+    Type("AB");
+    TouchCell(9, 9);
+    ASSERT_TRUE(scene.Unload());
+    EXPECT_FALSE(game.folder.Exists("Data/Highscore.dat"));
+    EXPECT_EQ(game.world->GetLastScore(), 60000);
+    EXPECT_TRUE(game.world->GetPlayerName() == "AB");
 }
 
 TEST_F(EditName, DamagedRecordsGiveAnEmptyName)

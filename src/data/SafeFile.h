@@ -34,8 +34,9 @@ public:
 
 private:
     SafeFileOutputStream(const SafeFileOutputStream&) = delete;
-    void Fail();  // reports the platform's reason once and marks the stream failed
     SafeFileOutputStream& operator=(const SafeFileOutputStream&) = delete;
+
+    void Fail();  // reports the platform's reason once and marks the stream failed
 
     FileOutputStream temp;
     String targetPath;

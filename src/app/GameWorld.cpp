@@ -2,7 +2,7 @@
 #include "app/GameWorld.h"
 
 GameWorld::GameWorld()
-    : lastScore(0), levelNumber(0), maxNameLength(0), menuMusic(0), messageTime(0.0f), talkBar(nullptr)
+    : lastScore(0), scoreNews(0), levelNumber(0), maxNameLength(0), menuMusic(0), messageTime(0.0f), talkBar(nullptr)
 {
 }
 

@@ -25,6 +25,10 @@ public:
     // The final score of the last level that ran to its end: written by the gameplay, filed by the high scores.
     int32_t GetLastScore() const { return lastScore; }
     void SetLastScore(int32_t score) { lastScore = score; }
+    // 32-bit truth value: the last score comes from a level that has just ended and the high score
+    // page has not shown it yet. Set by the gameplay at the level's end, cleared by the high scores.
+    int32_t GetScoreNews() const { return scoreNews; }
+    void SetScoreNews(int32_t news) { scoreNews = news; }
     // 0: continue the saved game; n >= 1: a new game at level n. Written by the level choice.
     int32_t GetLevelNumber() const { return levelNumber; }
     void SetLevelNumber(int32_t level) { levelNumber = level; }
@@ -69,6 +73,7 @@ private:
     String aboutText;
     String helpText;
     int32_t lastScore;
+    int32_t scoreNews;
     int32_t levelNumber;
     Rect aboutBox;
     Rect helpBox;

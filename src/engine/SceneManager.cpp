@@ -83,7 +83,9 @@ bool SceneManager::SwitchToRequested()
     while (!currentScene->GetRequestedScene().IsEmpty()) {
         String next = currentScene->GetRequestedScene();
         currentScene->ClearRequest();
+        incomingScene = next;
         currentScene->Unload();
+        incomingScene.Clear();
         currentScene->SetTime(0.0f);
         currentScene = FindScene(next);
         if (!currentScene) {

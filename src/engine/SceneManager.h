@@ -27,6 +27,8 @@ public:
     Scene* FindScene(const String& name) const; // exact name, or null
     bool SetFirstScene(const String& name);     // the named scene becomes current, loaded at the next Update
     bool IsSceneReady() const;                  // a current scene with no request pending
+    // While a switch runs the old scene's Unload: the name it leaves for ("_Exit" at shut-down); else empty.
+    const String& GetIncomingScene() const { return incomingScene; }
 
     Scene* GetCurrentScene() const { return currentScene; }
     bool IsLoadPending() const { return loadPending; }
@@ -43,6 +45,7 @@ private:
 
     NameTable<Scene> scenes;  // owns the scenes through their entries
     Scene* currentScene;
+    String incomingScene;
     bool loadPending;
     float activeTime;
     float totalTime;

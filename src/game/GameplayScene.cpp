@@ -1,6 +1,8 @@
 // GameplayScene.cpp: the level's clock, taps and keys on the board, the quit question, and drawing the level.
 #include "game/GameplayScene.h"
 
+#include <cmath>
+
 #include "app/GameWorld.h"
 #include "core/Log.h"
 #include "data/ProgramFolder.h"
@@ -21,6 +23,7 @@ namespace {
 const char* const kContinueFile = "Data\\Continue.dat";
 const char* const kQuestion = "You want to back to\r\nmain menu right ?";
 const char* const kHurry = "Hurry up !";
+const char* const kTimeUp = "Time's up!\r\nScore ";
 
 const Rect kQuitButton(190, 300, 240, 320);
 const Rect kYesArea(54, 163, 91, 185);
@@ -181,6 +184,7 @@ bool GameplayScene::Update(float dt, bool)
     }
     if (elapsed > kEndSeconds) {
         game->SetLastScore(board->Score());
+        game->SetScoreNews(1);
         RemoveFile(ProgramFolder() + kContinueFile);
         RequestScene("STD_HIGHSCORE");
         return true;
@@ -464,11 +468,20 @@ void GameplayScene::DrawScore() const
     game->GetFont()->DrawText(gc, d + kScoreLeft, kScoreTop, text);
 }
 
+// From the end of play to the end of the level the line says why taps do nothing and shows the final
+// score, over whatever was posted last; the posted text itself is left alone.
 void GameplayScene::DrawMessage() const
 {
     GameWorld* game = Game();
-    DrawMessageLine(game->GetDisplay(), game->GetFont(), game->GetBlackFont(), game->GetTalkBar(),
-                    game->GetMessageText(), game->GetActiveTime() - game->GetMessageTime());
+    String text = game->GetMessageText();
+    float age = game->GetActiveTime() - game->GetMessageTime();
+    if (elapsed >= kPlaySeconds) {
+        text = kTimeUp + String(board->Score(), 10);
+        age = elapsed - kPlaySeconds;
+        // A frame that lands on the level's last instant still shows it.
+        age = age < kMessageShowSeconds ? age : std::nextafter(kMessageShowSeconds, 0.0f);
+    }
+    DrawMessageLine(game->GetDisplay(), game->GetFont(), game->GetBlackFont(), game->GetTalkBar(), text, age);
 }
 
 // Without the frame's art the quit button still shows where it is.

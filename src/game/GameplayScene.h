@@ -33,7 +33,8 @@ public:
     bool Unload() override;
     // The clock, the end of the level, taps, the quit question, keys and the board's step.
     bool Update(float dt, bool paused) override;
-    // Background, stones and bursts, the highlight, frame, quit question, score and message line.
+    // Background, stones and bursts, the highlight, frame, quit question, score and message line
+    // (from 300 s to the end "Time's up!" and the score, whatever was posted).
     bool Render() override;
 
     Board* GetBoard() const { return board; }

@@ -1,9 +1,13 @@
 // BitmapLoader.cpp: bitmap file parsing with every length checked against the file and the buffers.
 #include "gfx/BitmapLoader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "core/Geometry.h"
+#include "core/Log.h"
+#include "core/String.h"
 #include "gfx/Surface.h"
 #include "platform/Platform.h"
 
@@ -74,27 +78,116 @@ void Discard(LoadedBitmap* out)
     *out = LoadedBitmap();
 }
 
-// Standard form: the 5-6-5 rows are used as stored, read from the pixel-data offset (after any masks).
-bool LoadStandard(FileReader& file, uint32_t dataOffset, LoadedBitmap* out)
+// The standard form's header fields that decide how its rows are read.
+struct StandardHeader {
+    int32_t width, height;  // height as a count of rows
+    bool topDown;           // a negative height in the file: the top row comes first
+    uint16_t bitCount;
+    uint32_t compression;
+    uint32_t masks[3];      // red, green, blue; read only for bit fields of 24 or 32 bits
+};
+
+bool MasksAreEightBitChannels(const uint32_t* masks)
+{
+    return masks[0] == 0x00FF0000 && masks[1] == 0x0000FF00 && masks[2] == 0x000000FF;
+}
+
+// Why the loader cannot show this form (empty when it can). Palette files and the compressed forms
+// are refused; a 16-bit file of any other kind loads as stored, since 5-5-5 and 5-6-5 cannot be
+// told apart without masks.
+String RefusedForm(const StandardHeader& h)
+{
+    char form[96];
+    std::snprintf(form, sizeof form, "%u bits per pixel, compression %u", unsigned(h.bitCount), unsigned(h.compression));
+    bool palette = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8;
+    bool compressed = h.compression == 1 || h.compression == 2 || h.compression == 4 || h.compression == 5;
+    if (palette || compressed) {
+        return form;
+    }
+    if (h.bitCount != 24 && h.bitCount != 32) {
+        return String();
+    }
+    bool bitFields = h.compression == 3 || h.compression == 6;
+    if (bitFields && !MasksAreEightBitChannels(h.masks)) {
+        size_t used = std::strlen(form);
+        std::snprintf(form + used, sizeof form - used, ", masks %08X %08X %08X", unsigned(h.masks[0]),
+                      unsigned(h.masks[1]), unsigned(h.masks[2]));
+        return form;
+    }
+    return h.compression == 0 || bitFields ? String() : String(form);
+}
+
+bool ReadStandardHeader(FileReader& file, StandardHeader* h)
 {
     uint8_t info[kInfoHeaderSize];
     if (!file.Read(info, sizeof info)) {
         return false;
     }
-    int32_t width = ReadI32(info + 4);
-    int32_t height = ReadI32(info + 8);
-    if (!SizeIsSane(width, height) || !file.SeekTo(dataOffset)) {
+    int64_t height = ReadI32(info + 8);
+    h->width = ReadI32(info + 4);
+    h->topDown = height < 0;
+    height = height < 0 ? -height : height;
+    h->height = height <= Surface::kMaxFileSide ? static_cast<int32_t>(height) : 0;
+    h->bitCount = ReadU16(info + 14);
+    h->compression = ReadU32(info + 16);
+    h->masks[0] = h->masks[1] = h->masks[2] = 0;
+    // The masks follow a 40-byte header, or sit in a longer one at the same place.
+    uint8_t masks[12];
+    bool wantMasks = (h->bitCount == 24 || h->bitCount == 32) && (h->compression == 3 || h->compression == 6);
+    if (wantMasks && file.Read(masks, sizeof masks)) {
+        for (int i = 0; i < 3; ++i) {
+            h->masks[i] = ReadU32(masks + 4 * i);
+        }
+    }
+    return SizeIsSane(h->width, h->height);
+}
+
+// One file row of 24- or 32-bit blue-green-red pixels into 5-6-5, low bits dropped as the data-pack
+// tool drops them; the fourth byte of a 32-bit pixel is alpha or nothing, and is ignored.
+void ConvertRow(const uint8_t* from, int32_t bytesPerPixel, int32_t width, uint8_t* to)
+{
+    for (int32_t x = 0; x < width; ++x, from += bytesPerPixel, to += 2) {
+        uint16_t pixel = ToRgb565(Color(from[2], from[1], from[0]));
+        std::memcpy(to, &pixel, 2);
+    }
+}
+
+// Standard form: 16-bit rows used as stored, 24- and 32-bit rows converted; rows end up bottom-up
+// whichever way the file holds them. Read from the pixel-data offset (after any masks).
+bool LoadStandard(FileReader& file, uint32_t dataOffset, const char* path, LoadedBitmap* out)
+{
+    StandardHeader h;
+    if (!ReadStandardHeader(file, &h)) {
         return false;
     }
-    int64_t bytes = int64_t(FilePitch(width)) * height;
-    if (file.Remaining() < bytes || !AllocatePixels(out, width, height)) {
+    String refused = RefusedForm(h);
+    if (!refused.IsEmpty()) {
+        WriteLog(String("Error : Bitmap form not supported (") + path + "): " + refused);
         return false;
     }
-    if (!file.Read(out->pixels, bytes)) {
-        Discard(out);
+    int32_t bytesPerPixel = h.bitCount == 24 ? 3 : h.bitCount == 32 ? 4 : 2;
+    int64_t stride = (int64_t(bytesPerPixel) * h.width + 3) & ~int64_t(3);
+    if (!file.SeekTo(dataOffset) || file.Remaining() < stride * h.height || !AllocatePixels(out, h.width, h.height)) {
         return false;
     }
-    return true;
+    if (bytesPerPixel == 2 && !h.topDown) {
+        return file.Read(out->pixels, stride * h.height);  // the common case: one read, as stored
+    }
+    // Row by row: 16-bit rows straight into place (the file's pitch is the surface's), the others
+    // through one row of file bytes.
+    uint8_t* row = bytesPerPixel == 2 ? nullptr : new (std::nothrow) uint8_t[static_cast<size_t>(stride)];
+    bool ok = bytesPerPixel == 2 || row != nullptr;
+    for (int32_t i = 0; ok && i < h.height; ++i) {
+        uint8_t* target = out->pixels + int64_t(out->pitch) * (h.topDown ? h.height - 1 - i : i);
+        if (bytesPerPixel == 2) {
+            ok = file.Read(target, stride);
+        } else if ((ok = file.Read(row, stride))) {
+            ConvertRow(row, bytesPerPixel, h.width, target);
+            std::memset(target + 2 * h.width, 0, static_cast<size_t>(out->pitch - 2 * h.width));
+        }
+    }
+    delete[] row;
+    return ok;
 }
 
 struct PackedHeader {
@@ -231,7 +324,7 @@ bool LoadBitmapFile(const char* path, LoadedBitmap* out)
         return false;
     }
     bool packed = ReadU16(header + 6) != 0 || ReadU16(header + 8) != 0;
-    bool ok = packed ? LoadPacked(file, out) : LoadStandard(file, ReadU32(header + 10), out);
+    bool ok = packed ? LoadPacked(file, out) : LoadStandard(file, ReadU32(header + 10), path, out);
     if (!ok) {
         Discard(out);
     }

@@ -1,4 +1,5 @@
-// BitmapLoader.h: reading the standard 16-bit bitmap form and the packed palette form into pixel memory.
+// BitmapLoader.h: reading the standard bitmap form (16-bit as stored, 24- and 32-bit converted) and the
+// packed palette form into pixel memory.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +29,9 @@ struct LoadedBitmap {
 };
 
 // Reads a bitmap file by game path. False, with nothing allocated, when the file is missing, truncated,
-// of non-positive or absurd size, or a packed stream breaks its rules. Called by Surface::LoadFromBmp.
+// of non-positive or absurd size, or a packed stream breaks its rules; a standard form it cannot
+// show (palette, run-length, JPEG or PNG data) is refused with a log line naming it. Called by
+// Surface::LoadFromBmp.
 bool LoadBitmapFile(const char* path, LoadedBitmap* out);
 
 // Decodes a packed index stream of m bytes into exactly n indices. False when a command runs past the

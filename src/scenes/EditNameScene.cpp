@@ -9,6 +9,7 @@
 #include "data/SafeFile.h"
 #include "data/StreamValues.h"
 #include "engine/InputState.h"
+#include "engine/SceneManager.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
@@ -16,6 +17,7 @@
 #include "scenes/HighScoreTable.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/MenuWidget.h"
+#include "scenes/ScoreLine.h"
 #include "sprite/SpriteAnimation.h"
 
 namespace {
@@ -28,6 +30,8 @@ const int32_t kDefaultMaximum = 18;
 const uint32_t kCursorColour = 0x0000EF;
 const uint32_t kCellColour = 0x006644;
 const uint32_t kOutlineColour = 0xFFFFFF;
+const int32_t kScreenCentre = 120;
+const int32_t kScoreTop = 40;  // the score line between the title and the name box
 
 // Both wide cells sit in row 9; this folds the columns they cover onto them.
 int32_t FoldOntoWideCells(int32_t cell)
@@ -213,7 +217,9 @@ bool EditNameScene::Unload()
     PlatSetTextEntry(false);
     Game()->GetInput()->textEntry = 0;
     WriteRecord();
-    if (!keyboard.IsFinished()) {
+    // A finished name is filed by the high scores' Load, unless the program shuts down first.
+    bool scoresComeNext = keyboard.IsFinished() && LeavingFor() == String("STD_HIGHSCORE");
+    if (!scoresComeNext) {
         FilePendingScore();
     } else if (Game()->GetPlayerName().IsEmpty()) {
         Game()->SetPlayerName("QTX");
@@ -221,9 +227,18 @@ bool EditNameScene::Unload()
     return true;
 }
 
-// Left unfinished, the scene is being shut down with the program, and the high scores will not
-// come back to file the score; the next start's level choice drops the record too. So the score
-// goes into its table now, under the name typed so far.
+// The switch under way, or the scene's own request when it is unloaded outside a switch.
+const String& EditNameScene::LeavingFor() const
+{
+    if (GetOwner() && !GetOwner()->GetIncomingScene().IsEmpty()) {
+        return GetOwner()->GetIncomingScene();
+    }
+    return GetRequestedScene();
+}
+
+// Left before the high scores came back (the program shuts down), the score would be lost: the next
+// start's level choice drops the record too. So the score goes into its table now, under the name
+// typed so far.
 void EditNameScene::FilePendingScore() const
 {
     GameWorld* game = Game();
@@ -344,6 +359,8 @@ bool EditNameScene::Render()
     if (foreground) {
         foreground->Draw(display, Vector2(0.0f, 0.0f), GetTime());
     }
+    // The score asking for the name, under the title where the art leaves it room.
+    DrawScoreLine(Game(), Game()->GetLastScore(), kScreenCentre, kScoreTop);
     return true;
 }
 

@@ -74,7 +74,7 @@ public:
     // Writes the name-entry record; an empty finished name becomes "QTX"; unfinished, files the score.
     bool Unload() override;
     bool Update(float dt, bool paused) override;
-    bool Render() override;
+    bool Render() override;                     // background, cells, name line, foreground, the pending score
 
     const NameKeyboard& GetKeyboard() const { return keyboard; }
 
@@ -83,6 +83,7 @@ private:
     void ReadRecord();                          // restores an unfinished name, if the record holds a sound one
     void WriteRecord() const;
     void FilePendingScore() const;              // the game world's last score into its table, written at once
+    const String& LeavingFor() const;           // the scene this visit is being left for
     void TakeKeys(const MenuInput& input);      // the released keys and the typed characters
     void TakeTap(const MenuInput& input);       // a stylus down on the key grid
     void DrawCells();

@@ -4,14 +4,16 @@
 #include "app/GameWorld.h"
 #include "core/Log.h"
 #include "data/ProgramFolder.h"
+#include "scenes/ScoreLine.h"
 
 namespace {
 
 const char* const kHighScoreFile = "Data\\Highscore.dat";
+const int32_t kScoreBelowBox = 6;  // the score line's top, below the frame's rim under the box
 
 }  // namespace
 
-HighScoreScene::HighScoreScene() : holdDamagedFile(false) {}
+HighScoreScene::HighScoreScene() : holdDamagedFile(false), shownScore(-1) {}
 
 bool HighScoreScene::Load()
 {
@@ -27,6 +29,8 @@ bool HighScoreScene::Load()
         return true;
     }
     holdDamagedFile = false;
+    shownScore = game->GetScoreNews() ? game->GetLastScore() : -1;
+    game->SetScoreNews(0);
     if (!game->GetPlayerName().IsEmpty()) {
         tables.File(table, game->GetLastScore(), game->GetPlayerName());
         game->SetPlayerName(String());
@@ -35,6 +39,16 @@ bool HighScoreScene::Load()
     const Rect& box = game->GetHighScoreBox();
     page.Build(game, tables.BuildText(), box, kTextCentred, static_cast<float>(box.top + box.top / 2));
     page.StartMenu("HIGHSCORE");
+    return true;
+}
+
+bool HighScoreScene::Render()
+{
+    TextPageScene::Render();
+    if (shownScore >= 0) {
+        const Rect& box = Game()->GetHighScoreBox();
+        DrawScoreLine(Game(), shownScore, (box.left + box.right + 1) / 2, box.bottom + kScoreBelowBox);
+    }
     return true;
 }
 

@@ -13,6 +13,9 @@ public:
 
     bool Load() override;    // reads the tables, hands over to the name entry or files, builds the page
     bool Unload() override;  // writes the tables through a temporary renamed over the file
+    bool Render() override;  // the page, and under its frame the score of the level that just ended
+
+    int32_t GetShownScore() const { return shownScore; }  // -1: none
 
     const HighScoreTables& GetTables() const { return tables; }
 
@@ -20,4 +23,6 @@ private:
     HighScoreTables tables;
     // A damaged file is kept until the player has seen the defaults that replace it.
     bool holdDamagedFile;
+    // The score of the level that just ended, filed or not, shown once under the page; -1 for none.
+    int32_t shownScore;
 };

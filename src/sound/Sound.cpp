@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/Log.h"
 #include "platform/Platform.h"
@@ -24,6 +25,13 @@ struct WaveLayout {
     uint32_t dataLength;
 };
 
+const uint16_t kFormatExtensible = 0xFFFE;
+// The sub-format GUIDs of the extensible format share these last 14 bytes; the first two are the
+// plain format tag (1 for PCM, 3 for float).
+const uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+String Number(uint32_t n) { return String(std::to_string(n).c_str()); }
+
 void DecodeFormat(const uint8_t* f, PlatWaveFormat* out)
 {
     out->formatTag = Le16(f);
@@ -34,16 +42,71 @@ void DecodeFormat(const uint8_t* f, PlatWaveFormat* out)
     out->bitsPerSample = Le16(f + 14);
 }
 
+// The extensible format's 24 extra bytes (after the 16 plain ones): PCM whose every container bit
+// is valid reads as plain PCM; empty, or why not.
+String ReadExtensible(PlatFile* file, uint32_t size, PlatWaveFormat* format)
+{
+    uint8_t extra[24];
+    if (size < 40) {
+        return "extensible format chunk of " + Number(size) + " bytes, under 40";
+    }
+    if (PlatRead(file, extra, 24) != 24) {
+        return String("the file ends inside the format chunk");
+    }
+    const uint16_t cbSize = Le16(extra);
+    const uint16_t validBits = Le16(extra + 2);
+    const uint16_t subFormat = Le16(extra + 8);
+    if (cbSize < 22) {
+        return "extensible format with cbSize " + Number(cbSize) + ", under 22";
+    }
+    if (std::memcmp(extra + 10, kSubFormatTail, sizeof kSubFormatTail) != 0) {
+        return String("extensible format with an unknown sub-format");
+    }
+    if (subFormat != PLAT_WAVE_FORMAT_PCM) {
+        return "extensible format with sub-format " + Number(subFormat) + (subFormat == 3 ? " (float)" : "") +
+               ", not PCM";
+    }
+    if (validBits != format->bitsPerSample) {
+        return "extensible format with " + Number(validBits) + " valid bits in samples of " +
+               Number(format->bitsPerSample);
+    }
+    format->formatTag = PLAT_WAVE_FORMAT_PCM;
+    return String();
+}
+
+// Why no device plays the format, in the words of PlatWaveFormatPlayable's rules; empty when one does.
+String FormatRefusal(const PlatWaveFormat& f)
+{
+    if (f.formatTag != PLAT_WAVE_FORMAT_PCM) {
+        return "format tag " + Number(f.formatTag) + ", not PCM (1)";
+    }
+    if (f.channels < 1 || f.channels > 2) {
+        return Number(f.channels) + " channels, not 1 or 2";
+    }
+    if (f.bitsPerSample != 8 && f.bitsPerSample != 16) {
+        return Number(f.bitsPerSample) + " bits per sample, not 8 or 16";
+    }
+    if (f.samplesPerSec < 1000 || f.samplesPerSec > 192000) {
+        return Number(f.samplesPerSec) + " samples per second, not 1000 to 192000";
+    }
+    if (f.blockAlign != f.channels * f.bitsPerSample / 8) {
+        return "block alignment " + Number(f.blockAlign) + ", not channels x bits / 8 = " +
+               Number(f.channels * f.bitsPerSample / 8u);
+    }
+    return String();
+}
+
 // Walks the chunks after "RIFF" and "WAVE" to "fmt " and then "data", skipping any others (the
-// 12-byte "fact" chunk some writers put between them, lists, padding). The data must lie in the file.
-bool ReadWaveLayout(PlatFile* file, WaveLayout* out)
+// 12-byte "fact" chunk some writers put between them, lists, padding). The data must lie in the
+// file. Empty, or why the file cannot be read.
+String ReadWaveLayout(PlatFile* file, WaveLayout* out)
 {
     uint8_t head[12];
     if (PlatRead(file, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
-        return false;
+        return String("not a RIFF WAVE file");
     }
     if (!PlatSeek(file, 0, PLAT_SEEK_END)) {
-        return false;
+        return String("the file cannot be measured");
     }
     const int64_t fileSize = PlatTell(file);
     bool haveFormat = false;
@@ -51,28 +114,42 @@ bool ReadWaveLayout(PlatFile* file, WaveLayout* out)
     while (at + 8 <= fileSize) {
         uint8_t chunk[8];
         if (!PlatSeek(file, static_cast<int32_t>(at), PLAT_SEEK_SET) || PlatRead(file, chunk, 8) != 8) {
-            return false;
+            return String("the file cannot be read");
         }
         const uint32_t size = Le32(chunk + 4);
         const int64_t body = at + 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             uint8_t fields[16];
-            if (size < 16 || PlatRead(file, fields, 16) != 16) {
-                return false;
+            if (size < 16) {
+                return "format chunk of " + Number(size) + " bytes, under 16";
+            }
+            if (PlatRead(file, fields, 16) != 16) {
+                return String("the file ends inside the format chunk");
             }
             DecodeFormat(fields, &out->format);
+            String extensible;
+            if (out->format.formatTag == kFormatExtensible) {
+                extensible = ReadExtensible(file, size, &out->format);
+            }
+            if (!extensible.IsEmpty()) {
+                return extensible;
+            }
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!haveFormat || body + size > fileSize) {
-                return false;
+            if (!haveFormat) {
+                return String("a data chunk before the format chunk");
+            }
+            if (body + size > fileSize) {
+                return "a data chunk of " + Number(size) + " bytes, longer than the " +
+                       Number(static_cast<uint32_t>(fileSize - body)) + " bytes left in the file";
             }
             out->dataStart = static_cast<uint32_t>(body);
             out->dataLength = size;
-            return true;
+            return String();
         }
         at = body + size + (size & 1);  // chunks start on even offsets
     }
-    return false;
+    return String(haveFormat ? "no data chunk" : "no format chunk");
 }
 
 }  // namespace
@@ -100,21 +177,26 @@ bool Sound::Load(const String& path)
 {
     Release(true);
     if (!block && !AllocateBlock()) {
+        refusal = "no memory for the buffers";
         return false;
     }
     PlatFile* opened = PlatOpenRead(path.CStr());
     if (!opened) {
+        refusal = "the file cannot be opened";
         return false;  // a missing sound is silent, not an error
     }
-    WaveLayout layout;
-    bool usable = ReadWaveLayout(opened, &layout) && PlatWaveFormatPlayable(layout.format);
-    if (usable) {
+    WaveLayout layout = {};
+    refusal = ReadWaveLayout(opened, &layout);
+    if (refusal.IsEmpty()) {
+        refusal = FormatRefusal(layout.format);
+    }
+    if (refusal.IsEmpty()) {
         // A trailing part of a sample frame cannot be played.
         layout.dataLength -= layout.dataLength % layout.format.blockAlign;
-        usable = layout.dataLength > 0;
+        refusal = layout.dataLength > 0 ? String() : String("no whole sample frame of data");
     }
-    if (!usable) {
-        WriteLog(String("Error : Can't load wave in Sound::Load: ") + path);
+    if (!refusal.IsEmpty()) {
+        WriteLog(String("Error : Can't load wave in Sound::Load: ") + path + ": " + refusal);
         PlatClose(opened);
         return false;
     }
@@ -142,6 +224,7 @@ bool Sound::AllocateBlock()
 bool Sound::OpenData(PlatFile* opened)
 {
     if (!PlatWaveOutOpen(&device, &format, Notice, this)) {
+        refusal = "no wave output device takes the format";
         PlatClose(opened);
         return false;
     }
@@ -154,6 +237,7 @@ bool Sound::OpenData(PlatFile* opened)
         PlatClose(opened);
         if (!read) {
             Release(true);
+            refusal = "the samples cannot be read";
             return false;
         }
     } else {

@@ -29,8 +29,9 @@ public:
     ~Sound();  // Close
 
     // Closes any earlier sound (keeping the buffer block), reads the wave file at a full path and
-    // opens a device for its format. False for a missing or refused file or a refused format; the
-    // sound then stays empty. Called at start-up for the shared sounds.
+    // opens a device for its format. PCM in the extensible format reads as plain PCM. False for a
+    // missing or refused file or a refused format; the sound then stays empty, and a refused file
+    // is logged with the reason. Called at start-up for the shared sounds.
     bool Load(const String& path);
     // Starts the sound from its start, repeating without end when `loop` is set. A sound still
     // sounding restarts. Nothing happens when no sound is loaded. Called by the scenes.
@@ -48,6 +49,9 @@ public:
     uint32_t DataLength() const { return dataLength; }    // bytes of sample data
     uint32_t DataStart() const { return dataStart; }      // file offset of the first sample byte
     const PlatWaveFormat& Format() const { return format; }
+    // Why the last Load failed, as its log line says it ("format tag 3, not PCM (1)"); empty after a
+    // load that succeeded. Shown by tools/waveplay.
+    const String& Refusal() const { return refusal; }
 
 private:
     Sound(const Sound&) = delete;
@@ -84,4 +88,5 @@ private:
     PlatThread* queueThread;  // main thread only: joined before the next play, a stop or a close
     std::atomic<bool> queueRunning;  // the queue thread has not finished its hand-over
     std::mutex streamLock;
+    String refusal;  // main thread only
 };

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -121,4 +123,31 @@ TEST(CommandLine, UnwritableScreenshotFailsTheRun)
     folder.Write("file", {1});
     std::ofstream(folder / "s.txt") << "shot " << dir << "/file/inside.png\n";
     EXPECT_EQ(RunGame("--headless --script " + dir + "/s.txt --data " + dir), 1);
+}
+
+TEST(CommandLine, ScriptsFromPipesFoldersAndEndlessFiles)
+{
+    ScratchFolder folder;
+    std::string dir = folder.path.string();
+    std::ofstream(folder / "good.txt") << "wait 2 frames\nshot " << dir << "/piped.png\n";
+    const std::string game = std::string(VELMARINE_BIN) + " --headless --data " + dir + " --script ";
+    const struct {
+        std::string command;
+        int status;
+        std::string message;  // what the output must hold
+    } cases[] = {
+        {"cat " + dir + "/good.txt | " + game + "/dev/stdin", 0, ""},
+        {"bash -c '" + game + "<(cat " + dir + "/good.txt)'", 0, ""},
+        {game + dir, 2, dir + ": is a directory"},
+        {game + "/dev/zero", 2, "/dev/zero: too large"},
+        {"yes 'wait 0 frames' | " + game + "/dev/stdin", 2, "/dev/stdin: too large"},
+    };
+    std::string out = (folder / "out.txt").string();
+    for (const auto& c : cases) {
+        std::remove((dir + "/piped.png").c_str());
+        int status = std::system((c.command + " >" + out + " 2>&1").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.command << "\n" << Slurp(out);
+        EXPECT_NE(Slurp(out).find(c.message), std::string::npos) << c.command << "\n" << Slurp(out);
+        EXPECT_EQ(std::filesystem::exists(dir + "/piped.png"), c.status == 0) << c.command;
+    }
 }

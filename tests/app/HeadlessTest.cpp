@@ -1,6 +1,8 @@
 // HeadlessTest.cpp: the script language, the scripted run's virtual clock, and screenshots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 
 #include "AppFixtures.h"
@@ -160,7 +162,11 @@ TEST(HeadlessScript, MistakesNameTheirLine)
 {
     const char* bad[] = {"jump", "wait", "wait -1", "wait 2 hours", "wait 1e9", "key", "key start sideways",
                          "press a b", "tap 240 0", "tap 0 320", "tap 1", "drag 0 0 1 1 0", "shot x.gif", "shot",
-                         "type", "delete 0", "quit now", "type caf\xc3\xa9"};
+                         "type", "delete 0", "quit now", "type caf\xc3\xa9",
+                         // numbers are plain decimals, as on the command line
+                         "wait 0x10", "wait 1e3", "wait 1.5.5", "wait .", "wait +5 frames", "tap +1 5", "tap -0 5",
+                         // the largest drag and delete
+                         "drag 0 0 1 1 10001", "delete 1001"};
     for (const char* line : bad) {
         std::vector<ScriptStep> steps;
         std::string error;
@@ -168,6 +174,72 @@ TEST(HeadlessScript, MistakesNameTheirLine)
         EXPECT_EQ(error.compare(0, 8, "line 2: "), 0) << error;
         EXPECT_TRUE(steps.empty());
     }
+}
+
+TEST(HeadlessScript, SecondsAreDecimalsWithAnOptionalPointAndUnit)
+{
+    const struct {
+        const char* line;
+        uint32_t ms;
+    } cases[] = {{"wait .5", 500}, {"wait 2.", 2000}, {"wait 0.25s", 250}, {"wait 007", 7000}, {"wait 86400", 86400000}};
+    for (const auto& c : cases) {
+        std::vector<ScriptStep> s = Parse(c.line);
+        ASSERT_EQ(s.size(), 1u) << c.line;
+        EXPECT_EQ(s[0].count, c.ms) << c.line;
+    }
+}
+
+TEST(HeadlessScript, LimitsAreNamedAndBoundTheSteps)
+{
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(ParseScript("drag 0 0 9 9 10001", &steps, &error));
+    EXPECT_NE(error.find("from 1 to 10000"), std::string::npos) << error;
+    EXPECT_FALSE(ParseScript("delete 1001", &steps, &error));
+    EXPECT_NE(error.find("from 1 to 1000"), std::string::npos) << error;
+
+    // Each longest drag is 20002 steps: the 25th passes half a million, and nothing of it is kept.
+    std::string longDrags;
+    for (int i = 0; i < 2000; ++i) {
+        longDrags += "drag 0 0 239 319 10000\n";
+    }
+    EXPECT_FALSE(ParseScript(longDrags, &steps, &error));
+    EXPECT_EQ(error, "line 25: the script runs to more than 500000 steps");
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(ParseScript(longDrags.substr(0, 24 * 23), &steps, &error)) << error;
+    EXPECT_EQ(steps.size(), 24u * 20002u);
+
+    // One long line is bounded the same way, before its words or steps take any room.
+    std::string roles;
+    for (int i = 0; i < 250000; ++i) {
+        roles += " a";
+    }
+    EXPECT_TRUE(ParseScript("key" + roles, &steps, &error)) << error;
+    EXPECT_EQ(steps.size(), 500000u);
+    EXPECT_FALSE(ParseScript("wait 1\nkey" + roles + " a", &steps, &error));
+    EXPECT_EQ(error, "line 2: more than 250001 words on one line");
+    EXPECT_FALSE(ParseScript("wait 1\ntype " + std::string(500000, 'x'), &steps, &error));
+    EXPECT_EQ(error, "line 2: the script runs to more than 500000 steps");
+}
+
+TEST(HeadlessScript, FilesUpToTheSizeLimitLoad)
+{
+    ScratchFolder folder;
+    std::string comment(kMostScriptBytes - 12, '#');
+    std::ofstream(folder / "full.txt", std::ios::binary) << "wait 1 frames\n" << comment.substr(3) << "\n";
+    std::ofstream(folder / "over.txt", std::ios::binary) << "wait 1 frames\n" << comment.substr(2) << "\n";
+    std::vector<ScriptStep> steps;
+    std::string error;
+    std::string full = (folder / "full.txt").string();
+    std::string over = (folder / "over.txt").string();
+    ASSERT_EQ(std::filesystem::file_size(full), kMostScriptBytes);
+    EXPECT_TRUE(LoadScript(full, &steps, &error)) << error;
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_FALSE(LoadScript(over, &steps, &error));
+    EXPECT_EQ(error, over + ": too large (a script holds at most 4 MiB)");
+    EXPECT_TRUE(steps.empty());
+    EXPECT_FALSE(LoadScript(folder.path.string(), &steps, &error));
+    EXPECT_EQ(error, folder.path.string() + ": is a directory");
 }
 
 TEST(HeadlessRunner, VirtualClockCarriesRoundingExactly)

@@ -158,6 +158,56 @@ TEST_F(GameplayTest, MessageLineStaysAboveTheBoardForAFewSeconds)
     EXPECT_EQ(kBgPixel, Pixel(120, 30));
 }
 
+// From 300 s to the level's end the line says "Time's up!" and the final score on two lines, over a
+// praise posted just before; the posted text stays as it was. A row through the solid glyphs shows as
+// many white pixels as the same text drawn alone.
+TEST_F(GameplayTest, TimesUpShowsTheScoreUntilTheLevelEnds)
+{
+    struct Case {
+        float clock;
+        int32_t firstRow;    // two lines fill rows 11..50, one line rows 27..46
+        const char* first;
+        const char* second;  // row 40
+    } cases[] = {
+        {299.0f, 36, "Cool", "Cool"},
+        {300.3f, 20, "Time's up!", "Score 1234"},
+        {302.9f, 20, "Time's up!", "Score 1234"},
+        {303.0f, 20, "Time's up!", "Score 1234"},
+    };
+    auto whiteInRow = [&](int32_t y) {
+        int32_t n = 0;
+        for (int32_t x = 0; x < 240; x++) {
+            n += Pixel(x, y) == kWhite;
+        }
+        return n;
+    };
+    auto whiteOf = [&](const char* text) {
+        world.GetDisplay()->Clear();
+        world.GetFont()->DrawText(world.GetDisplay()->GetBackBuffer()->GetGC(), 0, 100, text);
+        return whiteInRow(110);
+    };
+    LoadArt();
+    for (const Case& k : cases) {
+        int32_t first = whiteOf(k.first);
+        int32_t second = whiteOf(k.second);
+        StartWith(MakeBoard(Layout(), 4, 4, 1234), k.clock);
+        world.SetMessage("Cool", world.GetActiveTime());
+        world.Update(0.3f, false);
+        Draw();
+        EXPECT_EQ(first, whiteInRow(k.firstRow)) << k.clock;
+        EXPECT_EQ(second, whiteInRow(40)) << k.clock;
+        EXPECT_EQ(String("Cool"), Message()) << k.clock;
+        scene->Unload();
+    }
+    // At the end the score goes on to the high score page as news, to be shown there once.
+    StartWith(MakeBoard(Layout(), 4, 4, 1234), 302.9f);
+    world.SetScoreNews(0);
+    Step(0.2f);
+    EXPECT_EQ(1234, world.GetLastScore());
+    EXPECT_EQ(1, world.GetScoreNews());
+    scene->Unload();
+}
+
 TEST_F(GameplayTest, EmptyMessageDrawsNothing)
 {
     LoadArt();

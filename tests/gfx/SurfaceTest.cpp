@@ -1,6 +1,7 @@
 // SurfaceTest.cpp: surface sizes and addressing, both bitmap forms, packed decoding and refused files.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "GfxFixtures.h"
@@ -34,6 +35,42 @@ uint16_t Slot(const Surface& s, int32_t i)
     uint16_t v;
     std::memcpy(&v, s.Pixels() + 2 * i, 2);
     return v;
+}
+
+// A 24- or 32-bit standard file of 0xRRGGBB colours given top row first; a negative height stores
+// the rows top-down. Bit fields (compression 3) put the masks after the 40-byte header; 32-bit
+// pixels carry 0x80 in their fourth byte, which must not matter.
+Bytes DeepBmp(int32_t width, int32_t height, uint16_t bits, const std::vector<uint32_t>& colours,
+              uint32_t compression = 0, std::vector<uint32_t> masks = {0x00FF0000, 0x0000FF00, 0x000000FF})
+{
+    uint32_t offset = 54 + (compression == 3 ? 12 : 0);
+    Bytes b = FileHeader(0, 0, offset);
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(width));
+    Put32(b, static_cast<uint32_t>(height));
+    Put16(b, 1);
+    Put16(b, bits);
+    Put32(b, compression);
+    b.resize(54, 0);
+    if (compression == 3) {
+        for (uint32_t m : masks) {
+            Put32(b, m);
+        }
+    }
+    int32_t rows = height < 0 ? -height : height;
+    for (int32_t i = 0; i < rows; ++i) {
+        int32_t y = height < 0 ? i : rows - 1 - i;
+        size_t start = b.size();
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t c = colours[static_cast<size_t>(y * width + x)];
+            b.insert(b.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+            if (bits == 32) {
+                b.push_back(0x80);
+            }
+        }
+        b.resize(start + ((b.size() - start + 3) & ~size_t(3)), 0);
+    }
+    return b;
 }
 
 TEST(Surface, CreateGivesPitchOfTwiceTheWidthAndRefusesBadSizes)
@@ -77,12 +114,14 @@ TEST_F(SurfaceFiles, StandardRowsAreBottomUpWithPitchRoundedToFour)
     EXPECT_EQ(s.GetGC(), nullptr);
 }
 
-TEST_F(SurfaceFiles, ReservedWordsChooseTheFormWhateverTheBitCount)
+TEST_F(SurfaceFiles, ReservedWordsChooseTheForm)
 {
     Surface s;
     Bytes rows = {0x34, 0x12, 0, 0};
+    ASSERT_TRUE(Load(s, "15.bmp", StandardBmp(1, 1, rows, BmpHeader::Plain, 15)));
+    EXPECT_EQ(s.GetPixel(0, 0), 0x1234);  // a bit count the loader does not know: 16-bit as stored
     ASSERT_TRUE(Load(s, "24.bmp", StandardBmp(1, 1, rows, BmpHeader::Plain, 24)));
-    EXPECT_EQ(s.GetPixel(0, 0), 0x1234);
+    EXPECT_EQ(s.GetPixel(0, 0), 0x0086);  // blue 0x34, green 0x12, red 0 in 5-6-5
 
     PackedFields p;
     p.data = {1, 0, 0, 1};
@@ -104,6 +143,66 @@ TEST_F(SurfaceFiles, BitmapsWithColourMasksLoadFromTheirDataOffset)
             }
         }
     }
+}
+
+TEST_F(SurfaceFiles, DeepAndTopDownBitmapsConvertTo565)
+{
+    // Low bits are dropped, never rounded: 0x070307 is black and 0x080408 the first step of each.
+    const std::vector<uint32_t> colours = {0xFFFFFF, 0x070307, 0x080408, 0xF80000, 0x123456, 0x0000FF};
+    const uint16_t expected[6] = {0xFFFF, 0x0000, 0x0821, 0xF800, 0x11AA, 0x001F};
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"24-bit", DeepBmp(3, 2, 24, colours)},
+        {"24-bit top-down", DeepBmp(3, -2, 24, colours)},
+        {"32-bit, alpha ignored", DeepBmp(3, 2, 32, colours)},
+        {"32-bit bit fields top-down", DeepBmp(3, -2, 32, colours, 3)},
+        {"16-bit top-down, as stored", StandardBmp(3, -2, {0xFF, 0xFF, 0x00, 0x00, 0x21, 0x08, 0xEE, 0xEE,
+                                                           0x00, 0xF8, 0xAA, 0x11, 0x1F, 0x00, 0xEE, 0xEE})},
+    };
+    for (const auto& c : cases) {
+        Surface s;
+        ASSERT_TRUE(Load(s, "deep.bmp", c.file)) << c.what;
+        ASSERT_EQ(s.Width(), 3) << c.what;
+        ASSERT_EQ(s.Height(), 2) << c.what;
+        EXPECT_EQ(s.Pitch(), 8) << c.what;
+        for (int32_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(s.GetPixel(i % 3, i / 3), expected[i]) << c.what << ", pixel " << i;
+        }
+    }
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(SurfaceFiles, PaletteAndCompressedFormsAreRefusedByName)
+{
+    const std::vector<uint32_t> colours(4, 0x808080);
+    const struct {
+        uint16_t bits;
+        uint32_t compression;
+        const char* form;
+    } cases[] = {
+        {1, 0, "1 bits per pixel, compression 0"},    {4, 2, "4 bits per pixel, compression 2"},
+        {8, 0, "8 bits per pixel, compression 0"},    {8, 1, "8 bits per pixel, compression 1"},
+        {24, 4, "24 bits per pixel, compression 4"},  {32, 5, "32 bits per pixel, compression 5"},
+        {16, 5, "16 bits per pixel, compression 5"},  {24, 7, "24 bits per pixel, compression 7"},
+    };
+    std::string expected;
+    for (const auto& c : cases) {
+        Surface s;
+        EXPECT_FALSE(Load(s, "form.bmp", DeepBmp(2, 2, c.bits, colours, c.compression))) << c.form;
+        EXPECT_TRUE(s.IsEmpty()) << c.form;
+        expected += std::string("23:59:59\tError : Bitmap form not supported (") + DataPath("form.bmp").CStr() + "): " +
+                    c.form + "\n23:59:59\tError : Create Bitmap failed at Surface::LoadFromBmp(" +
+                    DataPath("form.bmp").CStr() + ")\n";
+    }
+    // Bit fields of 32 bits load only with the usual byte masks; others would be noise.
+    Surface s;
+    EXPECT_FALSE(Load(s, "form.bmp", DeepBmp(2, 2, 32, colours, 3, {0xFF000000, 0x00FF0000, 0x0000FF00})));
+    expected += std::string("23:59:59\tError : Bitmap form not supported (") + DataPath("form.bmp").CStr() +
+                "): 32 bits per pixel, compression 3, masks FF000000 00FF0000 0000FF00\n23:59:59\tError : Create "
+                "Bitmap failed at Surface::LoadFromBmp(" + DataPath("form.bmp").CStr() + ")\n";
+    EXPECT_EQ(Log(), expected);
 }
 
 TEST_F(SurfaceFiles, PackedPaletteEntriesFillTheirSlots)
@@ -199,6 +298,7 @@ TEST_F(SurfaceFiles, DamagedFilesAreRefusedLoggedAndLeaveTheSurfaceEmpty)
         return PackedBmp(p);
     };
     Bytes good = StandardBmpOf(4, 4, [](int32_t, int32_t) { return uint16_t(7); });
+    Bytes deep = DeepBmp(3, 2, 24, std::vector<uint32_t>(6, 0x123456));  // rows of 9 bytes padded to 12
     Bytes truncatedPixels(good.begin(), good.end() - 3);
     Bytes truncatedHeader(good.begin(), good.begin() + 30);
     Bytes goodPacked = packed([](PackedFields&) {});
@@ -215,7 +315,8 @@ TEST_F(SurfaceFiles, DamagedFilesAreRefusedLoggedAndLeaveTheSurfaceEmpty)
         {"pixel data cut short", truncatedPixels},
         {"pixel data offset past the end", badOffset},
         {"zero width", StandardBmp(0, 4, Bytes(32, 0))},
-        {"top-down (negative height)", StandardBmp(4, -4, Bytes(32, 0))},
+        {"height -2^31", StandardBmp(4, INT32_MIN, Bytes(32, 0))},
+        {"24-bit rows cut short", Bytes(deep.begin(), deep.end() - 1)},
         {"absurd width", StandardBmp(5000, 1, Bytes(10000, 0))},
         {"packed: absurd height", packed([](PackedFields& p) { p.height = 100000; })},
         {"packed: negative width", packed([](PackedFields& p) { p.width = -2; })},

@@ -2,14 +2,18 @@
 // scenes look up, the bitmaps behind it, and the screen areas the scenes draw into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "PackFixture.h"
 #include "engine/SurfaceCache.h"
+#include "gfx/Gf2D.h"
 #include "gfx/Surface.h"
 #include "platform/Platform.h"
+#include "platform/headless/HeadlessDisplay.h"
 #include "sprite/BitmapHandle.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteAnimation.h"
@@ -38,6 +42,34 @@ const Menu kMenus[] = {
     {"ABOUT", "ABOUT_FG", "ABOUT_SELECTION", 3},
     {"HIGHSCORE", "HIGHSCORE_FG", "HIGHSCORE_SELECTION", 3},
 };
+
+// Machado, Oliveira and Fernandes (2009), severity 1.0, on linear RGB; the first is normal vision.
+const double kVisions[4][3][3] = {
+    {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}},
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}},
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}},
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}},
+};
+const char* const kVisionNames[4] = {"normal", "protanopia", "deuteranopia", "tritanopia"};
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+double Linear(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+// Relative luminance of a 5-6-5 pixel as seen with the vision's matrix.
+double Luminance(uint16_t pixel, const double (&m)[3][3])
+{
+    double rgb[3] = {Linear(((pixel >> 11) & 31) / 31.0), Linear(((pixel >> 5) & 63) / 63.0), Linear((pixel & 31) / 31.0)};
+    double seen[3];
+    for (int i = 0; i < 3; i++) {
+        seen[i] = Clamp01(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2]);
+    }
+    return 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
+}
 
 class PackReadBackTest : public ::testing::Test {
 protected:
@@ -195,11 +227,11 @@ struct Window {
 TEST_F(PackReadBackTest, ForegroundsLeaveTheAreasTheGameDrawsIntoClear)
 {
     const Window clear[] = {
-        {"KESTAN", "BORDER", Rect(12, 52, 227, 291), 0.0f},
-        {"KESTAN", "BORDER", Rect(12, 52, 227, 291), 299.0f},
+        {"KESTAN", "BORDER", Rect(12, 52, 227, 292), 0.0f},
+        {"KESTAN", "BORDER", Rect(12, 52, 227, 292), 299.0f},
         {"STD_SCENE", "HELP_FG", Rect(15, 62, 210, 256), 0.0f},
-        {"STD_SCENE", "ABOUT_FG", Rect(15, 62, 210, 256), 0.0f},
-        {"STD_SCENE", "HIGHSCORE_FG", Rect(15, 62, 210, 256), 0.0f},
+        {"STD_SCENE", "ABOUT_FG", Rect(15, 62, 200, 256), 0.0f},
+        {"STD_SCENE", "HIGHSCORE_FG", Rect(15, 62, 200, 256), 0.0f},
         {"STD_SCENE", "EDITNAME_FOREGROUND", Rect(9, 85, 230, 256), 0.0f},
         {"STD_SCENE", "EDITNAME_FOREGROUND", Rect(15, 61, 210, 80), 0.0f},
         {"STD_SCENE", "EDITNAME_FOREGROUND", Rect(9, 85, 230, 256), 0.15f},
@@ -221,15 +253,78 @@ TEST_F(PackReadBackTest, ButtonsAndFramesAreSolidWhereTheGameExpectsThem)
     for (const Window& w : solid) {
         EXPECT_EQ(CountPixels(Anim(w.sprite, w.anim), w.box, w.t, false), 0) << w.anim;
     }
-    // Text pages blit their text unclipped: outside the text box the foreground hides it.
-    for (const char* fg : {"HELP_FG", "ABOUT_FG", "HIGHSCORE_FG"}) {
-        EXPECT_EQ(CountPixels(Anim("STD_SCENE", fg), Rect(0, 0, 239, 319), 0.0f, false), 196 * 195) << fg;
-    }
-    // Stones falling in from above the board must stay hidden: the frame covers all the rest.
+    // Stones falling in from above the board must stay hidden: the frame covers all the rest but
+    // the board and the row below it, where the outline of a group on the last row runs.
     const SpriteAnimation* border = Anim("KESTAN", "BORDER");
     for (float t : {0.0f, 150.0f, 300.0f}) {
         int open = CountPixels(border, Rect(0, 0, 239, 319), t, false);
-        EXPECT_EQ(open, 216 * 240) << "only the board shows through at " << t;
+        EXPECT_EQ(open, 216 * 241) << "only the board shows through at " << t;
+    }
+}
+
+// The message line fills the strip above the board (rows 0 to 51) with its talk bar and up to two
+// lines of text; the time gauge stays outside it and beside the board all level long.
+TEST_F(PackReadBackTest, TheTimeGaugeStaysClearOfTheMessageStripAndTheBoard)
+{
+    const SpriteAnimation* border = Anim("KESTAN", "BORDER");
+    const Rect strip(0, 0, 239, 51);
+    const Rect board(12, 52, 227, 292);
+    int found = 0;
+    for (int32_t i = 0; i < border->GetObjectCount(); i++) {
+        const SpriteObj* layer = border->GetObject(i);
+        if (layer->GetName() != String("TIME") && layer->GetName() != String("GROOVE")) {
+            continue;
+        }
+        found++;
+        for (float t : {0.0f, 150.0f, 290.0f, 295.0f, 299.9f, 303.0f}) {
+            Rect box;
+            ASSERT_TRUE(layer->GetBounds(t, &box)) << layer->GetName().CStr() << " at " << t;
+            EXPECT_FALSE(Overlap(box, strip)) << layer->GetName().CStr() << " at " << t;
+            EXPECT_FALSE(Overlap(box, board)) << layer->GetName().CStr() << " at " << t;
+        }
+    }
+    EXPECT_EQ(found, 2) << "the gauge's bar and groove";
+    Rect bar;
+    ASSERT_TRUE(Anim("KESTAN", "BARTALK")->GetBounds(1.0f, &bar));
+    EXPECT_LE(bar.bottom, strip.bottom) << "the talk bar fits the strip without being lifted";
+    EXPECT_GE(bar.Height(), 2 * 20 + 1) << "two lines of text and their shadow fit on the bar";
+}
+
+// Text pages blit their text unclipped: the foreground hides it outside one rectangular window, cut
+// for the page's own box (centred on it) with room around the text.
+TEST_F(PackReadBackTest, EachTextPageIsFramedForItsOwnBox)
+{
+    const struct {
+        const char* fg;
+        Rect box;
+    } pages[] = {
+        {"HELP_FG", Rect(15, 62, 210, 256)},
+        {"ABOUT_FG", Rect(15, 62, 200, 256)},
+        {"HIGHSCORE_FG", Rect(15, 62, 200, 256)},
+    };
+    for (const auto& page : pages) {
+        const SpriteAnimation* fg = Anim("STD_SCENE", page.fg);
+        int left = 240, top = 320, right = -1, bottom = -1;
+        for (int y = 0; y < 320; y++) {
+            for (int x = 0; x < 240; x++) {
+                if (!Covers(fg, x, y, 0.0f)) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_LE(left, right) << page.fg;
+        Rect window(left, top, right, bottom);
+        EXPECT_EQ(CountPixels(fg, window, 0.0f, false), window.Width() * window.Height()) << page.fg << ": one window";
+        // Centres compared doubled, so that half pixels stay exact.
+        EXPECT_LE(std::abs((window.left + window.right) - (page.box.left + page.box.right)), 2) << page.fg;
+        EXPECT_LE(std::abs((window.top + window.bottom) - (page.box.top + page.box.bottom)), 2) << page.fg;
+        EXPECT_GE(page.box.left - window.left, 4) << page.fg;
+        EXPECT_GE(window.right - page.box.right, 4) << page.fg;
+        EXPECT_GE(page.box.top - window.top, 4) << page.fg;
+        EXPECT_GE(window.bottom - page.box.bottom, 4) << page.fg;
     }
 }
 
@@ -248,6 +343,79 @@ TEST_F(PackReadBackTest, StonesAreSolidInsideWhateverTheirColour)
             }
         }
     }
+}
+
+// Without colour the stones still differ in lightness: the mean luminance of each stone's opaque
+// pixels keeps every pair apart, for normal sight and the three strongest colour-vision deficiencies.
+TEST_F(PackReadBackTest, StonesDifferInLightnessInEveryVision)
+{
+    const SpriteAnimation* stones = Anim("KESTAN", "VELMARIS");
+    ASSERT_EQ(stones->GetObjectCount(), 6);
+    double mean[4][6] = {};
+    for (int32_t c = 0; c < 6; c++) {
+        const SpritePicture* pic = stones->GetObject(c)->GetPictureAt(0.0f);
+        ASSERT_TRUE(pic != nullptr && pic->GetSurface() != nullptr) << c;
+        Rect area = pic->GetRegion() ? *pic->GetRegion() : Rect(0, 0, pic->GetSurface()->Width() - 1, pic->GetSurface()->Height() - 1);
+        int n = 0;
+        for (int y = area.top; y <= area.bottom; y++) {
+            for (int x = area.left; x <= area.right; x++) {
+                uint16_t p = pic->GetSurface()->GetPixel(x, y);
+                if (pic->GetKeyed() && p == ToRgb565(pic->GetKey())) {
+                    continue;
+                }
+                n++;
+                for (int v = 0; v < 4; v++) {
+                    mean[v][c] += Luminance(p, kVisions[v]);
+                }
+            }
+        }
+        ASSERT_GT(n, 0) << c;
+        for (int v = 0; v < 4; v++) {
+            mean[v][c] /= n;
+        }
+    }
+    for (int v = 0; v < 4; v++) {
+        for (int a = 0; a < 6; a++) {
+            for (int b = a + 1; b < 6; b++) {
+                EXPECT_GE(std::fabs(mean[v][a] - mean[v][b]), 0.06)
+                    << kVisionNames[v] << ": stones " << a << " (" << mean[v][a] << ") and " << b << " (" << mean[v][b] << ")";
+            }
+        }
+    }
+}
+
+// A highlighted group on the last row: its bottom edge is the row below the board (y = 292), drawn
+// between the board and the frame as the gameplay draws it, and the frame must leave it showing.
+TEST_F(PackReadBackTest, TheOutlineOfABottomRowGroupShowsUnderTheFrame)
+{
+    HeadlessDisplay screen;
+    PlatSetDisplayBackend(&screen);
+    Gf2D display;
+    ASSERT_TRUE(display.Create(reinterpret_cast<PlatWindow*>(0x1000), 0));
+    const Color white(0xFFFFFF);
+    for (float t : {0.0f, 150.0f, 299.0f}) {
+        display.Clear();
+        Anim("KESTAN", "BG")->Draw(&display, Vector2(0.0f, 0.0f), t);
+        // Cells (0, 9) and (8, 9): the outline's left, bottom and right edges.
+        for (int x0 : {12, 12 + 8 * 24}) {
+            display.DrawLine(x0, 268, x0, 292, white);
+            display.DrawLine(x0, 292, x0 + 24, 292, white);
+            display.DrawLine(x0 + 23, 268, x0 + 23, 292, white);
+        }
+        Anim("KESTAN", "BORDER")->Draw(&display, Vector2(0.0f, 0.0f), t);
+        const Surface* back = display.GetBackBuffer();
+        for (int x0 : {12, 12 + 8 * 24}) {
+            for (int x = x0; x < x0 + 24; x++) {
+                EXPECT_EQ(back->GetPixel(x, 292), 0xFFFF) << "bottom edge at " << x << ", " << t << " s";
+            }
+            for (int y = 268; y < 292; y++) {
+                EXPECT_EQ(back->GetPixel(x0, y), 0xFFFF) << "left edge at " << y << ", " << t << " s";
+                EXPECT_EQ(back->GetPixel(x0 + 23, y), 0xFFFF) << "right edge at " << y << ", " << t << " s";
+            }
+        }
+    }
+    display.Destroy();
+    PlatSetDisplayBackend(nullptr);
 }
 
 }  // namespace

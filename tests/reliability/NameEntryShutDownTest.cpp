@@ -75,4 +75,14 @@ TEST_F(NameEntryShutDown, EnterKeepsTheTypedNameAsTyped)
     EXPECT_EQ(run.Data("Continue.dat"), Int32(0));
 }
 
+TEST_F(NameEntryShutDown, NameFinishedJustBeforeTheEndIsFiled)
+{
+    // End confirmed in the last frame: the high scores never come to file it, the shut-down does.
+    fs::path folder = Folder("run");
+    GameRun run = Play(folder, ToTheNameEntry() + "type CD\nkey start\nwait 1 frames\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectFiledOnce(folder, "CD");
+    EXPECT_EQ(run.Data("Continue.dat"), Int32(0));
+}
+
 }  // namespace

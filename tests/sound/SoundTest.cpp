@@ -1,6 +1,10 @@
 // SoundTest.cpp: wave files loaded, played whole or streamed, looped, stopped and restarted on the headless device.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -51,6 +55,8 @@ TEST_F(SoundTest, ChunkLayoutsGiveTheDataStart)
         {"12-byte chunk between", WaveChunks::Fact, WaveShape(), 56},
         {"18-byte format chunk and 12-byte chunk", WaveChunks::LongFormat, stereo16, 58},
         {"odd-sized chunk with its pad byte", WaveChunks::OddList, stereo16, 58},
+        {"extensible PCM", WaveChunks::Extensible, stereo16, 68},
+        {"extensible 8-bit PCM", WaveChunks::Extensible, WaveShape(), 68},
     };
     const Bytes data = Pattern(3000);
     for (const Case& c : cases) {
@@ -62,6 +68,8 @@ TEST_F(SoundTest, ChunkLayoutsGiveTheDataStart)
         EXPECT_EQ(sound.Format().channels, c.shape.channels);
         EXPECT_EQ(sound.Format().samplesPerSec, c.shape.rate);
         EXPECT_EQ(sound.Format().bitsPerSample, c.shape.bits);
+        EXPECT_EQ(sound.Format().formatTag, PLAT_WAVE_FORMAT_PCM);  // what the device is given
+        EXPECT_TRUE(sound.Refusal().IsEmpty());
         const size_t mark = device->Played().size();
         PlayToEnd(sound);
         EXPECT_EQ(Joined(device->Played(), mark), data);
@@ -224,28 +232,49 @@ TEST_F(SoundTest, RefusedFileLeavesTheSoundEmptyAndSilent)
     Bytes dataFirst(good.begin(), good.begin() + 12);
     dataFirst.insert(dataFirst.end(), good.begin() + 36, good.end());
     dataFirst.insert(dataFirst.end(), good.begin() + 12, good.begin() + 36);
+    auto extensible = [](void (*change)(WaveShape&)) {
+        WaveShape shape;
+        shape.bits = 16;
+        change(shape);
+        return WaveFile(Pattern(400), WaveChunks::Extensible, shape);
+    };
+    Bytes shortExtensible = extensible([](WaveShape&) {});
+    shortExtensible[16] = 18;  // the format chunk ends before the extension's fields
     struct Case {
         const char* name;
         Bytes file;  // empty: no file at all
+        const char* reason;
     };
     const Case cases[] = {
-        {"missing file", Bytes()},
-        {"not RIFF", Spliced(good, 0, "RIFX", 4)},
-        {"not WAVE", Spliced(good, 8, "AVI ", 4)},
-        {"cut inside the format chunk", Bytes(good.begin(), good.begin() + 30)},
-        {"cut before the data chunk", Bytes(good.begin(), good.begin() + 36)},
-        {"cut inside the samples", Bytes(good.begin(), good.begin() + 1044)},
-        {"no data chunk", Spliced(good, 36, "junk", 4)},
-        {"data chunk before the format chunk", dataFirst},
-        {"format chunk under 16 bytes", Spliced(good, 16, "\x0e\0\0\0", 4)},
-        {"no sample data", WaveFile(Bytes())},
-        {"float samples", WithFormat(3, 1, 8000, 32, 4, 400)},
-        {"three channels", WithFormat(1, 3, 8000, 16, 6, 600)},
-        {"24-bit samples", WithFormat(1, 1, 8000, 24, 3, 300)},
-        {"rate 0", WithFormat(1, 1, 0, 8, 1, 100)},
-        {"rate 1000000", WithFormat(1, 1, 1000000, 8, 1, 100)},
-        {"block alignment not channels x bits", WithFormat(1, 2, 8000, 16, 2, 400)},
-        {"less than one sample frame", WithFormat(1, 2, 8000, 16, 4, 3)},
+        {"missing file", Bytes(), "the file cannot be opened"},
+        {"not RIFF", Spliced(good, 0, "RIFX", 4), "not a RIFF WAVE file"},
+        {"not WAVE", Spliced(good, 8, "AVI ", 4), "not a RIFF WAVE file"},
+        {"cut inside the format chunk", Bytes(good.begin(), good.begin() + 30), "the file ends inside the format chunk"},
+        {"cut before the data chunk", Bytes(good.begin(), good.begin() + 36), "no data chunk"},
+        {"cut inside the samples", Bytes(good.begin(), good.begin() + 1044),
+         "a data chunk of 2000 bytes, longer than the 1000 bytes left in the file"},
+        {"no data chunk", Spliced(good, 36, "junk", 4), "no data chunk"},
+        {"data chunk before the format chunk", dataFirst, "a data chunk before the format chunk"},
+        {"format chunk under 16 bytes", Spliced(good, 16, "\x0e\0\0\0", 4), "format chunk of 14 bytes, under 16"},
+        {"no sample data", WaveFile(Bytes()), "no whole sample frame of data"},
+        {"float samples", WithFormat(3, 1, 8000, 32, 4, 400), "format tag 3, not PCM (1)"},
+        {"three channels", WithFormat(1, 3, 8000, 16, 6, 600), "3 channels, not 1 or 2"},
+        {"24-bit samples", WithFormat(1, 1, 8000, 24, 3, 300), "24 bits per sample, not 8 or 16"},
+        {"rate 0", WithFormat(1, 1, 0, 8, 1, 100), "0 samples per second, not 1000 to 192000"},
+        {"rate 1000000", WithFormat(1, 1, 1000000, 8, 1, 100), "1000000 samples per second, not 1000 to 192000"},
+        {"block alignment not channels x bits", WithFormat(1, 2, 8000, 16, 2, 400),
+         "block alignment 2, not channels x bits / 8 = 4"},
+        {"less than one sample frame", WithFormat(1, 2, 8000, 16, 4, 3), "no whole sample frame of data"},
+        {"extensible float", extensible([](WaveShape& s) { s.formatTag = 3; s.bits = 32; }),
+         "extensible format with sub-format 3 (float), not PCM"},
+        {"extensible with fewer valid bits", extensible([](WaveShape& s) { s.validBits = 12; }),
+         "extensible format with 12 valid bits in samples of 16"},
+        {"extensible with cbSize 0", extensible([](WaveShape& s) { s.cbSize = 0; }),
+         "extensible format with cbSize 0, under 22"},
+        {"extensible with a foreign sub-format", extensible([](WaveShape& s) { s.knownGuid = false; }),
+         "extensible format with an unknown sub-format"},
+        {"extensible cut to 18 bytes", shortExtensible, "extensible format chunk of 18 bytes, under 40"},
+        {"extensible 24-bit PCM", extensible([](WaveShape& s) { s.bits = 24; }), "24 bits per sample, not 8 or 16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +283,7 @@ TEST_F(SoundTest, RefusedFileLeavesTheSoundEmptyAndSilent)
         const String path = c.file.empty() ? ProgramFolder() + "Data\\Absent.wav" : Put("Bad.wav", c.file);
         EXPECT_FALSE(sound.Load(path));
         EXPECT_FALSE(sound.IsLoaded());
+        EXPECT_STREQ(sound.Refusal().CStr(), c.reason);
         EXPECT_EQ(device->OpenDevices(), 0);  // the earlier sound was closed
         sound.Play(true);
         sound.Play(false);
@@ -261,6 +291,32 @@ TEST_F(SoundTest, RefusedFileLeavesTheSoundEmptyAndSilent)
         EXPECT_EQ(device->QueuedBuffers(), 0);
         EXPECT_EQ(device->PlayedBytes(), 0u);
     }
+}
+
+TEST_F(SoundTest, RefusalsAreLoggedAndWaveplaySaysTheSame)
+{
+    std::filesystem::create_directories(scratch / "Log");
+    PlatDateTime when = {2003, 12, 31, 23, 59, 59};
+    PlatSetFixedLocalTime(&when);
+    const String floatPath = Put("Float.wav", WithFormat(3, 1, 8000, 32, 4, 400));
+    Sound sound;
+    EXPECT_FALSE(sound.Load(floatPath));
+    EXPECT_FALSE(sound.Load(ProgramFolder() + "Data\\Absent.wav"));  // a missing sound is silent
+    device->SetRefuseOpen(true);
+    EXPECT_FALSE(sound.Load(Put("Boom.wav", WaveFile(Pattern(2000)))));  // so is a machine without sound
+    PlatSetFixedLocalTime(nullptr);
+    Bytes log = scratch.Read("Log/2003_12_31.log");
+    EXPECT_EQ(std::string(log.begin(), log.end()),
+              std::string("23:59:59\tError : Can't load wave in Sound::Load: ") + floatPath.CStr() +
+                  ": format tag 3, not PCM (1)\n");
+#ifdef WAVEPLAY_BIN
+    const std::string file = (scratch / "Data/Float.wav").string();
+    const std::string out = (scratch / "out.txt").string();
+    int status = std::system(("SDL_AUDIODRIVER=dummy " WAVEPLAY_BIN " " + file + " >" + out + " 2>&1").c_str());
+    Bytes said = scratch.Read("out.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(std::string(said.begin(), said.end()), file + ": not loaded: format tag 3, not PCM (1)\n");
+#endif
 }
 
 TEST_F(SoundTest, RefusedDeviceLeavesTheSoundEmpty)

@@ -21,6 +21,7 @@ enum class WaveChunks {
     Fact,        // "fmt " of 16, a 12-byte "fact" chunk, "data"
     LongFormat,  // "fmt " of 18, "fact", "data"
     OddList,     // "fmt " of 16, a "LIST" of 5 bytes and its pad byte, "data"
+    Extensible,  // "fmt " of 40 with tag 0xFFFE, the shape's tag as sub-format, "data"
 };
 
 struct WaveShape {
@@ -29,6 +30,9 @@ struct WaveShape {
     uint32_t rate = 8000;
     uint16_t bits = 8;
     uint16_t blockAlign = 0;  // 0: channels x bits / 8
+    uint16_t validBits = 0;   // Extensible only; 0: bits
+    uint16_t cbSize = 22;     // Extensible only
+    bool knownGuid = true;    // Extensible only: the sub-format GUID ends as the standard ones do
 };
 
 inline void Put16(Bytes& out, uint32_t v)
@@ -64,9 +68,10 @@ inline Bytes WaveFile(const Bytes& data, WaveChunks chunks = WaveChunks::Plain, 
     PutId(out, "RIFF");
     Put32(out, 0);  // patched below
     PutId(out, "WAVE");
+    const bool extensible = chunks == WaveChunks::Extensible;
     PutId(out, "fmt ");
-    Put32(out, chunks == WaveChunks::LongFormat ? 18 : 16);
-    Put16(out, shape.formatTag);
+    Put32(out, chunks == WaveChunks::LongFormat ? 18 : extensible ? 40 : 16);
+    Put16(out, extensible ? 0xFFFE : shape.formatTag);
     Put16(out, shape.channels);
     Put32(out, shape.rate);
     Put32(out, shape.rate * align);
@@ -74,6 +79,15 @@ inline Bytes WaveFile(const Bytes& data, WaveChunks chunks = WaveChunks::Plain, 
     Put16(out, shape.bits);
     if (chunks == WaveChunks::LongFormat) {
         Put16(out, 0);
+    }
+    if (extensible) {
+        const uint8_t tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        Put16(out, shape.cbSize);
+        Put16(out, shape.validBits ? shape.validBits : shape.bits);
+        Put32(out, shape.channels == 2 ? 3 : 4);  // front left and right, or front centre
+        Put16(out, shape.formatTag);
+        out.insert(out.end(), tail, tail + 14);
+        out[out.size() - 1] ^= shape.knownGuid ? 0 : 0xFF;
     }
     if (chunks == WaveChunks::Fact || chunks == WaveChunks::LongFormat) {
         PutId(out, "fact");

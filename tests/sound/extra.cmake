@@ -1,2 +1,7 @@
 # extra.cmake: the sound tests also drive the SDL mixer under SDL's dummy and disk audio drivers.
 target_link_libraries(test_sound PRIVATE vm_platform_sdl)
+# The refusal reasons are checked in waveplay's own output too.
+if(TARGET waveplay)
+  add_dependencies(test_sound waveplay)
+  target_compile_definitions(test_sound PRIVATE WAVEPLAY_BIN="$<TARGET_FILE:waveplay>")
+endif()

@@ -15,7 +15,10 @@ namespace {
 
 // Where the game draws: keep these in step with the gameplay scene.
 const Box kBoard{12, 52, 227, 291};
-const Box kGaugeWindow{34, 31, 225, 42};
+// The outline of a group on the last row runs along the row below the board: the window keeps it.
+const Box kBoardWindow{kBoard.left, kBoard.top, kBoard.right, kBoard.bottom + 1};
+// The time gauge stands in the margin left of the board, clear of the message line above it.
+const Box kGaugeWindow{2, 64, 6, 292};
 // The score is centred on x = 146.5 (the 93 pixels from x = 100); its panel stops short of the quit button.
 const Box kScoreField{105, 298, 188, 317};
 const Box kQuitButton{190, 300, 239, 319};
@@ -63,8 +66,8 @@ Canvas BoardArt()
     SeaStyle style;
     style.seed = 33;
     style.rays = 0.25f;
-    Canvas c = SeaBackdrop(216, 240, style, kBoard.left, kBoard.top);
-    Veil(c, Box{0, 0, 215, 239}, Hex(0x010916, 0.72f));
+    Canvas c = SeaBackdrop(216, 241, style, kBoard.left, kBoard.top);
+    Veil(c, Box{0, 0, 215, 240}, Hex(0x010916, 0.72f));
     // A faint well in every cell, so an empty board still shows its grid.
     for (int row = 0; row < 10; row++) {
         for (int col = 0; col < 9; col++) {
@@ -87,14 +90,16 @@ Animation Background(PackContext& ctx)
     return a;
 }
 
-void DrawClock(Canvas& c, float cx, float cy)
+// A clock face of radius r, its hands at ten past twelve.
+void DrawClock(Canvas& c, float cx, float cy, float r)
 {
-    FillShape(c, [&](Vec p) { return SdCircle(p, Vec{cx, cy}, 7.0f); }, [&](Vec, float d) {
-        return Mix(Hex(0xE8FBFF), Hex(0x3FA6C8), SmoothStep(-2.5f, -1.0f, d));
+    FillShape(c, [&](Vec p) { return SdCircle(p, Vec{cx, cy}, r); }, [&](Vec, float d) {
+        return Mix(Hex(0xE8FBFF), Hex(0x3FA6C8), SmoothStep(-0.35f * r, -0.15f * r, d));
     });
-    FillShape(c, [&](Vec p) { return SdSegment(p, Vec{cx, cy}, Vec{cx, cy - 5.0f}, 0.8f); },
+    float hand = 0.11f * r;
+    FillShape(c, [&](Vec p) { return SdSegment(p, Vec{cx, cy}, Vec{cx, cy - 0.7f * r}, hand); },
               [&](Vec, float) { return Hex(0x062338); });
-    FillShape(c, [&](Vec p) { return SdSegment(p, Vec{cx, cy}, Vec{cx + 3.5f, cy + 1.5f}, 0.8f); },
+    FillShape(c, [&](Vec p) { return SdSegment(p, Vec{cx, cy}, Vec{cx + 0.5f * r, cy + 0.2f * r}, hand); },
               [&](Vec, float) { return Hex(0x062338); });
 }
 
@@ -115,27 +120,30 @@ Canvas FrameArt(const PackContext& ctx)
     Canvas c = SeaBackdrop(240, 320, style);
     Veil(c, Box{0, 0, 239, 319}, Hex(0x010A18, 0.35f));
     DrawPanel(c, Box{3, 1, 236, 47}, 8.0f, Hex(0x0A2C48), Hex(0x5FC0E0));
-    DrawText(c, ctx.display, "Kestan Velmarine II", 120.0f, 21, Align::Centre, LabelStyle(14, 0xFFF3C0, 0xE8A93A));
-    DrawClock(c, 21.5f, 36.5f);
-    DrawRim(c, kGaugeWindow, 2.0f, 3.0f);
-    DrawRim(c, kBoard, 3.0f, 3.0f);
+    DrawText(c, ctx.display, "Kestan Velmarine II", 120.0f, 30, Align::Centre, LabelStyle(14, 0xFFF3C0, 0xE8A93A));
+    DrawClock(c, 4.5f, 56.5f, 4.3f);
+    DrawRim(c, kGaugeWindow, 1.5f, 2.0f);
+    DrawRim(c, kBoardWindow, 3.0f, 3.0f);
     DrawText(c, ctx.label, "Score", 14.0f, 313, Align::Left, LabelStyle(15, 0xE6FBFF, 0x8FD8F0));
     Veil(c, kScoreField, Hex(0x010812, 0.85f));
     DrawRim(c, Box{kScoreField.left + 1, kScoreField.top + 1, kScoreField.right - 1, kScoreField.bottom - 1}, 1.5f, 3.0f);
     Veil(c, Box{kScoreField.left + 1, kScoreField.top + 1, kScoreField.right - 1, kScoreField.bottom - 1},
          Hex(0x010812, 0.9f));
     DrawQuitButton(ctx, c);
-    CutWindow(c, kBoard);
+    CutWindow(c, kBoardWindow);
     CutWindow(c, kGaugeWindow);
     return c;
 }
 
+int GaugeWidth() { return kGaugeWindow.right - kGaugeWindow.left + 1; }
+int GaugeHeight() { return kGaugeWindow.bottom - kGaugeWindow.top + 1; }
+
 Canvas GaugeBar(uint32_t light, uint32_t dark)
 {
-    int w = kGaugeWindow.right - kGaugeWindow.left + 1, h = kGaugeWindow.bottom - kGaugeWindow.top + 1;
-    Canvas c(w, h);
-    c.Fill([&](int, int y) {
-        float t = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+    int w = GaugeWidth();
+    Canvas c(w, GaugeHeight());
+    c.Fill([&](int x, int) {
+        float t = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
         Rgba col = Mix(Hex(light), Hex(dark), t);
         if (t < 0.4f) {  // a glossy tube
             col = Mix(col, Hex(0xFFFFFF), 0.45f * (1.0f - t / 0.4f));
@@ -147,13 +155,14 @@ Canvas GaugeBar(uint32_t light, uint32_t dark)
 
 Canvas GaugeGroove()
 {
-    int w = kGaugeWindow.right - kGaugeWindow.left + 1, h = kGaugeWindow.bottom - kGaugeWindow.top + 1;
+    int w = GaugeWidth(), h = GaugeHeight();
     Canvas c(w, h);
     c.Fill([&](int x, int y) {
-        float t = static_cast<float>(y) / static_cast<float>(h - 1);
+        float t = static_cast<float>(x) / static_cast<float>(w - 1);
         Rgba col = Mix(Hex(0x01060E), Hex(0x0B2233), t);
-        // A tick every thirty seconds of the level.
-        if (x % 19 == 18 && y > 2 && y < h - 3) {
+        // A tick every thirty seconds of the level, counted from the bottom.
+        int fromBottom = h - 1 - y;
+        if (fromBottom % (h / 10) == h / 10 - 1 && x > 0 && x < w - 1) {
             col = Hex(0x1D4560);
         }
         return col;
@@ -161,7 +170,7 @@ Canvas GaugeGroove()
     return c;
 }
 
-// The remaining time: the bar slides out of its window as the level runs, turning amber in the
+// The remaining time: the bar sinks out of its window as the level runs, turning amber in the
 // last minute and pulsing red in the last thirty seconds.
 Layer GaugeFill(PackContext& ctx)
 {
@@ -176,8 +185,8 @@ Layer GaugeFill(PackContext& ctx)
         l.AddPicture(kLevelTime - 30.0f + 0.5f * static_cast<float>(k), k % 2 == 0 ? hurry : flash);
     }
     l.AddPicture(kLevelTime, hurry);
-    float w = static_cast<float>(kGaugeWindow.right - kGaugeWindow.left + 1);
-    l.AddPosition(0.0f, kGaugeWindow.left, kGaugeWindow.top).AddPosition(kLevelTime, kGaugeWindow.left - w, kGaugeWindow.top);
+    float h = static_cast<float>(GaugeHeight());
+    l.AddPosition(0.0f, kGaugeWindow.left, kGaugeWindow.top).AddPosition(kLevelTime, kGaugeWindow.left, kGaugeWindow.top + h);
     l.interpolatePositions = true;
     return l;
 }

@@ -10,7 +10,7 @@ namespace makedata {
 
 namespace {
 
-const uint32_t kColours[kStoneColours] = {0xD55E00, 0x56B4E9, 0xF0E442, 0x009E73, 0xCC79A7, 0xECEAF2};
+const uint32_t kColours[kStoneColours] = {0x7E2014, 0x84CAF0, 0xF6EE7A, 0x3AB694, 0x9C5B80, 0xFAFAFC};
 
 struct Light {
     float x = -0.45f, y = -0.7f, z = 0.85f;  // towards the light, normalised on use
@@ -128,7 +128,7 @@ void DrawPearl(Canvas& canvas, float cx, float cy, float size, float glint)
                   Rgba tint = Mix(Hex(0xF6DCE6), Hex(0xD8E8FA), Clamp01(0.5f + 0.6f * (nx - ny)));
                   Rgba c = LitFacet(Mix(base, tint, 0.5f), nx, ny, nz + 0.15f);
                   c = Mix(c, Hex(0xFFFFFF), Glint(p, cx, cy, size, glint));
-                  return Mix(c, Hex(0x4A5570), SmoothStep(-1.6f, 0.2f, d));
+                  return Mix(c, Hex(0x8A95B0), SmoothStep(-1.6f, 0.2f, d));
               });
 }
 

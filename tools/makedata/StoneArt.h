@@ -7,8 +7,9 @@ namespace makedata {
 
 // Levels use the first level + 3 colours, so the first four are the ones told apart best.
 // Colours follow a palette chosen to stay distinct under the common colour-vision deficiencies,
-// and every colour also has its own shape: 0 vermilion triangle, 1 sky-blue rhombus, 2 yellow
-// star, 3 bluish-green square, 4 reddish-purple hexagon, 5 white pearl (a sphere, no facets).
+// every colour has its own lightness (darkest first: 0, 4, 3, 1, 2, 5), so that they differ in grey
+// too, and its own shape: 0 garnet-red triangle, 1 sky-blue rhombus, 2 yellow star, 3 bluish-green
+// square, 4 reddish-purple hexagon, 5 white pearl (a sphere, no facets).
 constexpr int kStoneColours = 6;
 constexpr int kStoneSize = 24;   // one board cell
 constexpr int kGlintFrames = 4;  // frame 0 plain, frames 1..3 a light sweeping across

@@ -26,7 +26,7 @@ bool LoadAll(const std::vector<const char*>& files, std::vector<Sound*>* sounds)
                         s->IsSingleBuffer() ? "from memory" : "streamed");
             sounds->push_back(s);
         } else {
-            std::fprintf(stderr, "%s: not loaded\n", f);
+            std::fprintf(stderr, "%s: not loaded: %s\n", f, s->Refusal().CStr());
             allLoaded = false;
             delete s;
         }

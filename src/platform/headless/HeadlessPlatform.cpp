@@ -2,6 +2,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/Display.h"
@@ -30,7 +31,7 @@ bool HeadlessStartPlatform(const HeadlessOptions& options)
     if (PlatHasDoubleScreen()) {
         display->SetLayout(480, 640, 2, 960);
     }
-    runner = new HeadlessRunner(display, steps, options.dtNumerator, options.dtDenominator);
+    runner = new HeadlessRunner(display, std::move(steps), options.dtNumerator, options.dtDenominator);
     PlatUseVirtualTicks(0);
     PlatSetDisplayBackend(display);
     PlatSetWindowBackend(runner);

@@ -2,15 +2,16 @@
 #include "platform/headless/HeadlessRunner.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/headless/ScreenShot.h"
 
-HeadlessRunner::HeadlessRunner(HeadlessDisplay* screen, const std::vector<ScriptStep>& script, uint32_t dtNumerator,
+HeadlessRunner::HeadlessRunner(HeadlessDisplay* screen, std::vector<ScriptStep> script, uint32_t dtNumerator,
                                uint32_t dtDenominator)
     : display(screen),
-      steps(script),
+      steps(std::move(script)),
       next(0),
       stepNumerator(static_cast<uint64_t>(dtNumerator) * 1000),
       stepDenominator(dtDenominator ? dtDenominator : 1),

@@ -15,7 +15,8 @@ class HeadlessDisplay;
 class HeadlessRunner : public WindowBackend {
 public:
     // The display (not owned) is where screenshots are read; a frame lasts numerator / denominator seconds.
-    HeadlessRunner(HeadlessDisplay* display, const std::vector<ScriptStep>& steps, uint32_t dtNumerator,
+    // The steps are taken over, not copied: a long script's steps are its largest cost.
+    HeadlessRunner(HeadlessDisplay* display, std::vector<ScriptStep> steps, uint32_t dtNumerator,
                    uint32_t dtDenominator);
 
     PlatWindow* FindRunningWindow(const uint16_t* className, const uint16_t* title) override;  // always null

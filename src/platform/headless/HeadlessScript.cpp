@@ -1,11 +1,15 @@
 // HeadlessScript.cpp: reading the headless script language into steps.
 #include "platform/headless/HeadlessScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "platform/Input.h"
 #include "platform/Window.h"
@@ -13,7 +17,8 @@
 namespace {
 
 const double kLongestWaitSeconds = 24.0 * 3600.0;
-const int32_t kLongestDrag = 100000;
+// "key" and as many roles as make two steps each: no line with more words stays within the steps.
+const size_t kMostWords = kMostSteps / 2 + 1;
 
 std::string Lower(std::string s)
 {
@@ -23,32 +28,71 @@ std::string Lower(std::string s)
     return s;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The words of a line up to a comment; false when there are more than any accepted line holds.
+bool SplitWords(const std::string& text, std::vector<std::string>* words)
+{
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = 0;;) {
+        while (at < text.size() && space(text[at])) {
+            ++at;
+        }
+        if (at >= text.size() || text[at] == '#') {
+            return true;
+        }
+        size_t end = at;
+        while (end < text.size() && !space(text[end])) {
+            ++end;
+        }
+        if (words->size() == kMostWords) {
+            return false;
+        }
+        words->push_back(text.substr(at, end - at));
+        at = end;
+    }
+}
+
+// Plain decimal digits, as the command line takes them: no sign, no hexadecimal, no exponent.
 bool ParseInt(const std::string& s, int32_t low, int32_t high, int32_t* out)
 {
     if (s.empty()) {
         return false;
     }
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != 0 || v < low || v > high) {
+    int64_t v = 0;
+    for (char c : s) {
+        if (!IsDigit(c)) {
+            return false;
+        }
+        v = v * 10 + (c - '0');
+        if (v > high) {
+            return false;
+        }
+    }
+    if (v < low) {
         return false;
     }
     *out = static_cast<int32_t>(v);
     return true;
 }
 
-// "1.5" or "1.5s": milliseconds, rounded to the nearest.
+// "1.5", ".5" or "1.5s": plain decimals only; milliseconds, rounded to the nearest.
 bool ParseSeconds(std::string s, uint32_t* ms)
 {
     if (!s.empty() && (s.back() == 's' || s.back() == 'S')) {
         s.pop_back();
     }
-    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) {
+    size_t digits = 0;
+    size_t points = 0;
+    for (char c : s) {
+        digits += IsDigit(c) ? 1 : 0;
+        points += c == '.' ? 1 : 0;
+    }
+    if (digits == 0 || points > 1 || digits + points != s.size()) {
         return false;
     }
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (*end != 0 || !(v >= 0.0 && v <= kLongestWaitSeconds)) {
+    double v = std::strtod(s.c_str(), nullptr);
+    if (!(v >= 0.0 && v <= kLongestWaitSeconds)) {
         return false;
     }
     *ms = static_cast<uint32_t>(std::llround(v * 1000.0));
@@ -79,8 +123,9 @@ bool KeyForRole(const std::string& role, uint32_t* code)
 
 class Parser {
 public:
-    Parser(std::vector<ScriptStep>* out, std::string* message) : steps(out), error(message), line(0) {}
+    Parser(std::vector<ScriptStep>* out, std::string* message) : steps(out), error(message), line(0), full(false) {}
     bool Line(int32_t number, const std::string& text);
+    bool Full() const { return full; }  // a step beyond kMostSteps was asked for
 
 private:
     bool Fail(const std::string& what)
@@ -100,6 +145,14 @@ private:
         s.count = 0;
         return s;
     }
+    void Add(const ScriptStep& s)
+    {
+        if (steps->size() >= kMostSteps) {
+            full = true;
+            return;
+        }
+        steps->push_back(s);
+    }
     void Post(uint32_t message, uint32_t first, int32_t x = 0, int32_t y = 0)
     {
         ScriptStep s = Step(kStepPost);
@@ -107,13 +160,13 @@ private:
         s.first = first;
         s.x = x;
         s.y = y;
-        steps->push_back(s);
+        Add(s);
     }
     void Wait(ScriptStepKind kind, uint32_t count)
     {
         ScriptStep s = Step(kind);
         s.count = count;
-        steps->push_back(s);
+        Add(s);
     }
     bool Point(const std::string& xs, const std::string& ys, int32_t* x, int32_t* y)
     {
@@ -131,6 +184,7 @@ private:
     std::vector<ScriptStep>* steps;
     std::string* error;
     int32_t line;
+    bool full;
 };
 
 bool Parser::WaitCommand(const std::vector<std::string>& w)
@@ -189,8 +243,9 @@ bool Parser::DragCommand(const std::vector<std::string>& w)
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     int32_t frames = 10;
     if ((w.size() != 5 && w.size() != 6) || !Point(w[1], w[2], &x0, &y0) || !Point(w[3], w[4], &x1, &y1) ||
-        (w.size() == 6 && !ParseInt(w[5], 1, kLongestDrag, &frames))) {
-        return Fail("drag needs X1 Y1 X2 Y2 on the screen and an optional frame count of at least 1");
+        (w.size() == 6 && !ParseInt(w[5], 1, kMostDragFrames, &frames))) {
+        return Fail("drag needs X1 Y1 X2 Y2 on the screen and an optional frame count from 1 to " +
+                    std::to_string(kMostDragFrames));
     }
     // Down at the start, one move per frame along the line, up at the end.
     Post(PLAT_MSG_STYLUSDOWN, PLAT_STYLUS_BUTTON, x0, y0);
@@ -231,15 +286,15 @@ bool Parser::ShotCommand(const std::vector<std::string>& w)
     }
     ScriptStep s = Step(kStepShot);
     s.text = w[1];
-    steps->push_back(s);
+    Add(s);
     return true;
 }
 
 bool Parser::DeleteCommand(const std::vector<std::string>& w)
 {
     int32_t n = 1;
-    if (w.size() > 2 || (w.size() == 2 && !ParseInt(w[1], 1, 1000, &n))) {
-        return Fail("delete takes an optional count from 1 to 1000");
+    if (w.size() > 2 || (w.size() == 2 && !ParseInt(w[1], 1, kMostDeletes, &n))) {
+        return Fail("delete takes an optional count from 1 to " + std::to_string(kMostDeletes));
     }
     for (int32_t i = 0; i < n; ++i) {
         Post(PLAT_MSG_CHAR, 8);
@@ -273,13 +328,9 @@ bool Parser::WindowCommand(const std::vector<std::string>& w)
 bool Parser::Line(int32_t number, const std::string& text)
 {
     line = number;
-    std::istringstream in(text);
     std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        if (word[0] == '#') {
-            break;
-        }
-        words.push_back(word);
+    if (!SplitWords(text, &words)) {
+        return Fail("more than " + std::to_string(kMostWords) + " words on one line");
     }
     if (words.empty()) {
         return true;
@@ -317,14 +368,24 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
 {
     steps->clear();
     Parser parser(steps, error);
-    std::istringstream in(source);
     int32_t number = 0;
-    for (std::string text; std::getline(in, text);) {
+    // Line by line in place: a copy of a large script would double what it costs.
+    for (size_t at = 0; at < source.size();) {
+        size_t end = source.find('\n', at);
+        end = end == std::string::npos ? source.size() : end;
+        std::string text = source.substr(at, end - at);
+        at = end + 1;
         ++number;
         if (!text.empty() && text.back() == '\r') {
             text.pop_back();
         }
-        if (!parser.Line(number, text)) {
+        bool ok = parser.Line(number, text);
+        if (ok && parser.Full()) {
+            *error = "line " + std::to_string(number) + ": the script runs to more than " +
+                     std::to_string(kMostSteps) + " steps";
+            ok = false;
+        }
+        if (!ok) {
             steps->clear();
             return false;
         }
@@ -332,16 +393,63 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
     return true;
 }
 
-bool LoadScript(const std::string& path, std::vector<ScriptStep>* steps, std::string* error)
+namespace {
+
+// The whole file into *text, refusing folders and anything above the size limit.
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot read the script";
+    text->clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = path + ": cannot read the script (" + std::strerror(errno) + ")";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!ParseScript(text.str(), steps, error)) {
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        *error = path + ": is a directory";
+        return false;
+    }
+    // Read in pieces whatever the file claims: a pipe has no size, and /dev/zero never ends.
+    char piece[65536];
+    bool ok = true;
+    while (text->size() <= kMostScriptBytes) {
+        ssize_t got = read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            *error = path + ": cannot read the script (" + std::strerror(errno) + ")";
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        text->append(piece, static_cast<size_t>(got));
+    }
+    close(fd);
+    if (ok && text->size() > kMostScriptBytes) {
+        *error = path + ": too large (a script holds at most " + std::to_string(kMostScriptBytes / 1048576) +
+                 " MiB)";
+        ok = false;
+    }
+    if (!ok) {
+        text->clear();
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool LoadScript(const std::string& path, std::vector<ScriptStep>* steps, std::string* error)
+{
+    steps->clear();
+    std::string text;
+    if (!ReadScriptFile(path, &text, error)) {
+        return false;
+    }
+    if (!ParseScript(text, steps, error)) {
         *error = path + ": " + *error;
         return false;
     }

@@ -2,6 +2,7 @@
 // taps, drags, typed text and screenshots, read into a list of simple steps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,11 +24,19 @@ struct ScriptStep {
     std::string text;      // kStepShot: the file
 };
 
+// Limits that keep every accepted script within a few tens of megabytes of steps: a drag costs two
+// steps per frame, a delete one per character.
+const size_t kMostScriptBytes = 4 * 1024 * 1024;
+const size_t kMostSteps = 500000;
+const int32_t kMostDragFrames = 10000;
+const int32_t kMostDeletes = 1000;
+
 // Parses a whole script; false with "line N: what is wrong" in *error. One command per line:
 //   wait SECONDS | wait N frames       tap X Y        drag X1 Y1 X2 Y2 [FRAMES]
 //   key ROLE...  | press ROLE | release ROLE          type TEXT      delete [N]
 //   shot FILE.png | shot FILE.bmp      minimise | restore | unfocus | focus     quit
-// Roles: start up down left right a b c 0..9. '#' starts a comment.
+// Roles: start up down left right a b c 0..9. '#' starts a comment. Numbers are plain decimals.
 bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std::string* error);
-// Reads the file and parses it; the error names the file.
+// Reads the file (a pipe too) and parses it; the error names the file. A folder, or a file above
+// kMostScriptBytes, is refused.
 bool LoadScript(const std::string& path, std::vector<ScriptStep>* steps, std::string* error);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Choices choices(data, size);
     PlatUseVirtualTicks(0);
     PlatClearMessages();
-    HeadlessRunner runner(display, steps, 1, 1 + static_cast<uint32_t>(choices.Below(100)));
+    HeadlessRunner runner(display, std::move(steps), 1, 1 + static_cast<uint32_t>(choices.Below(100)));
     PlatSetWindowBackend(&runner);
     Check(runner.CreateWindow(nullptr, 0, 0, 240, 320) != nullptr, "the runner gave no window");
     int32_t last = LastLine(source);

@@ -2,12 +2,15 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+# No "Entering directory" chatter from the builds make starts.
+MAKEFLAGS += --no-print-directory
 
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 3600
 SOAK_SEED ?= 1
 
-.PHONY: all deps configure build test play bench shots asan-test tsan-test fuzz memcheck soak clean
+.PHONY: all deps configure build test play bench shots asan-test tsan-test fuzz memcheck soak clean install deb deb-test
 
 all: build
 
@@ -15,7 +18,7 @@ deps:
 	@scripts/deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DVM_TESTS=ON -DVM_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
@@ -23,8 +26,34 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-play: build
+# The game and its data pack only, with the play group of packages: a fresh build folder leaves the
+# tests and benchmarks out (and their libraries unlooked for); one made by `make test` keeps them.
+play:
+	@scripts/deps.sh play
+	@cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVM_TESTS=OFF -DVM_BENCH=OFF) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target velmarine datapack
 	$(BUILD)/velmarine $(ARGS)
+
+# The game, its data pack, icons, desktop entry, metainfo, man page and documents under PREFIX.
+install:
+	@scripts/deps.sh play
+	@cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVM_TESTS=OFF -DVM_BENCH=OFF) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target velmarine datapack icons docs
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package (build-deb/velmarine_VERSION_ARCH.deb): an optimised build for /usr, stripped, checked by
+# lintian, its desktop entry by desktop-file-validate and its metainfo by appstreamcli.
+deb:
+	@scripts/deps.sh play package
+	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DVM_TESTS=OFF -DVM_BENCH=OFF >/dev/null
+	@cmake --build build-deb -j$(JOBS) --target velmarine datapack icons docs
+	@cd build-deb && cpack -G DEB >/dev/null
+	@scripts/check-package.sh build-deb
+
+# The package installed with apt-get in a clean Debian 12 root made by mmdebstrap (needs the Debian
+# mirror; about a minute), where `velmarine --version` must answer.
+deb-test: deb
+	@scripts/deb-test.sh build-deb
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
@@ -65,4 +94,4 @@ soak: build
 	  --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED)
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-deb

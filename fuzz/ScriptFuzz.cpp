@@ -1,8 +1,8 @@
 // ScriptFuzz.cpp: fuzz target for the headless runner's script reader.
 //
 // The input is a script. A script that parses must give steps the runner can run: points on the
-// 240 x 320 screen, waits within a day, screenshots named .png or .bmp; a refused one says which
-// line is wrong and leaves no steps.
+// 240 x 320 screen, waits and frames within a day, a seed only first, screenshots named .png or .bmp;
+// a refused one says which line is wrong and leaves no steps.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,11 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     for (const ScriptStep& s : steps) {
+        Check(s.kind != kStepSeed || &s == &steps.front(), "a seed after another step");
         switch (s.kind) {
             case kStepPost:
                 Check(s.x >= 0 && s.x < 240 && s.y >= 0 && s.y < 320, "a stylus point off the screen");
                 break;
             case kStepWaitTime:
+            case kStepFrame:
                 Check(s.count <= 24u * 3600u * 1000u, "a wait longer than a day");
                 break;
             case kStepShot:

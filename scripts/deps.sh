@@ -1,23 +1,62 @@
 #!/usr/bin/env bash
-# deps.sh: installs the Debian packages the build, the game and the tests need, when missing.
+# deps.sh: installs the Debian packages of one or more dependency groups, when missing.
+#
+#   scripts/deps.sh [GROUP...]     play test package web; none given: play and test (make build)
+#   scripts/deps.sh --list [GROUP...]   prints the group's Debian packages, one a line
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libfreetype-dev fonts-dejavu-core xvfb xdotool valgrind clang libclang-rt-14-dev zlib1g-dev libx11-dev)
-[ "${1:-}" = "--list" ] && { printf '%s\n' "${packages[@]}"; exit 0; }
+# play: building and running the game and its data pack.
+play=(cmake g++ make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+      zlib1g-dev)
+# test: the test suite, benchmarks, sanitizer and fuzz builds, the desktop tests under Xvfb.
+test=(libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-dev xvfb xdotool libx11-dev)
+# package: the Debian package and the checks of its desktop entry, metainfo and contents.
+package=(dpkg-dev lintian appstream desktop-file-utils mmdebstrap)
+# web: the browser build and its end-to-end test (npm comes with nodejs; playwright-core from npm).
+web=(emscripten chromium nodejs)
+web_npm=(playwright-core)
 
+list=false
+if [ "${1:-}" = "--list" ]; then
+  list=true
+  shift
+fi
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(play test)
+
+packages=()
+for g in "${groups[@]}"; do
+  case "$g" in
+    play | test | package | web) eval 'packages+=("${'"$g"'[@]}")' ;;
+    *) echo "deps: no group '$g' (groups: play test package web)" >&2; exit 2 ;;
+  esac
+done
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if ! command -v apt-get >/dev/null 2>&1; then
-  echo "deps: missing packages ${missing[*]} and no apt-get to install them" >&2
-  exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  if ! command -v apt-get >/dev/null 2>&1; then
+    echo "deps: missing packages ${missing[*]} and no apt-get to install them" >&2
+    exit 1
+  fi
+  echo "deps: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "deps: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+for g in "${groups[@]}"; do
+  if [ "$g" = web ]; then
+    root=$(npm root -g)
+    for m in "${web_npm[@]}"; do
+      [ -d "$root/$m" ] || { echo "deps: installing $m (npm, global)"; $sudo npm install -g --silent "$m"; }
+    done
+  fi
+done

@@ -17,7 +17,8 @@ seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD:-build-fuzz}
 work=${FUZZ_WORK:-$build/fuzz-work}
-all=(bitmap sprites spriteinfo wave continue savedgame gameplay highscore soundsetting namerecord script scriptrun commandline)
+all=(bitmap sprites spriteinfo wave continue savedgame gameplay highscore soundsetting namerecord script scriptrun commandline
+  pathcase)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 

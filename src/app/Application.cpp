@@ -2,22 +2,15 @@
 #include "app/Application.h"
 
 #include "app/KeyInput.h"
-#include "data/FileStream.h"
-#include "data/ProgramFolder.h"
 #include "engine/World.h"
+#include "platform/Window.h"
 
 #include <new>
 
 namespace {
 
-// Only the marker's presence matters; its content is never read.
-int32_t ReadDoubleFlag()
-{
-    FileInputStream marker(ProgramFolder() + "Double.qtx");
-    int32_t present = marker.IsOpen() ? 1 : 0;
-    marker.Close();
-    return present;
-}
+// Only the marker's presence matters; its content is never read. The platform's one test decides.
+int32_t ReadDoubleFlag() { return PlatHasDoubleScreen() ? 1 : 0; }
 
 }  // namespace
 

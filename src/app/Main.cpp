@@ -26,6 +26,7 @@ const char* const kUsage =
     "  --data DIR      run the game of another folder (its Data\\ folder, saves and log)\n"
     "  --scale N       window scale, a whole number from 1 to 16 (default: fit the desktop)\n"
     "  --fullscreen    start in full screen (F11 or Alt+Enter toggles it)\n"
+    "  --record FILE   write the session to FILE as a headless script (F12 adds a screenshot)\n"
     "  --seed N        fix the random generator, so runs repeat exactly\n"
     "  --headless      run without a window, driven by a script (needs --script)\n"
     "  --script FILE   the script of a headless run (see README: Controls, flags and scripts)\n"
@@ -109,7 +110,8 @@ bool ParseStep(const char* text, uint32_t* numerator, uint32_t* denominator)
 
 bool TakesValue(const std::string& flag)
 {
-    return flag == "--data" || flag == "--scale" || flag == "--seed" || flag == "--script" || flag == "--dt";
+    return flag == "--data" || flag == "--scale" || flag == "--seed" || flag == "--script" || flag == "--dt" ||
+           flag == "--record";
 }
 
 // Applies one flag with its value (null for a flag without one); 0, or the exit status after the message.
@@ -143,6 +145,15 @@ int ApplyFlag(const std::string& flag, const char* value, Options* o)
                          "'");
         }
         o->dtSet = true;
+    } else if (flag == "--record") {
+        std::error_code ec;
+        std::filesystem::path folder = std::filesystem::path(value).parent_path();
+        if (!*value || std::filesystem::is_directory(value, ec) ||
+            (!folder.empty() && !std::filesystem::is_directory(folder, ec))) {
+            return Usage(std::string("--record needs a file in an existing folder, not '") + value + "'");
+        }
+        o->window.recordPath = value;
+        o->windowFlags = true;
     } else if (flag == "--script") {
         o->run.scriptPath = value;
     } else if (flag == "--data") {
@@ -167,7 +178,7 @@ int CheckCombination(const Options& o)
         return Usage("--script and --dt belong to a --headless run");
     }
     if (o.headless && o.windowFlags) {
-        return Usage("--scale and --fullscreen belong to the window, not to a --headless run");
+        return Usage("--scale, --fullscreen and --record belong to the window, not to a --headless run");
     }
     return 0;
 }
@@ -216,8 +227,8 @@ int RunWindow(const Options& o)
         return 1;  // no display to run on: a start that never began is not reported as success
     }
     int32_t status = RunApplication(GameApplication::Create);
-    SdlStopPlatform();
-    return status;
+    int32_t stopped = SdlStopPlatform();
+    return status != 0 ? status : stopped;
 }
 
 }  // namespace
@@ -239,9 +250,18 @@ int main(int argc, char** argv)
     }
     if (!options.data.empty()) {
         PlatSetProgramFolder(options.data.c_str());
+    } else if (!PlatChooseFolders()) {
+        return 1;  // no data pack: a game that cannot start is not reported as success
+    }
+    if (!options.window.recordPath.empty() && !options.seedSet) {
+        // A recording repeats only from a known seed: the one the start-up would have taken.
+        options.seed = PlatGetTickCount();
+        options.seedSet = true;
     }
     if (options.seedSet) {
         PlatFixRandomSeed(options.seed);
     }
+    options.window.recordSeed = options.seed;
+    options.run.seedFixed = options.seedSet;
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -1,4 +1,4 @@
-// ProgramFolder.cpp: program folder from the executable path; file deletion by a widened path.
+// ProgramFolder.cpp: the program folder the platform gives; file deletion by a widened path.
 #include "data/ProgramFolder.h"
 
 #include "platform/Platform.h"
@@ -12,14 +12,7 @@ const int32_t kPathCapacity = 4096;
 String ProgramFolder()
 {
     uint16_t buffer[kPathCapacity];
-    int32_t n = PlatGetModuleFileName(buffer, kPathCapacity);
-    int32_t cut = -1;
-    for (int32_t i = 0; i < n; i++) {
-        if (buffer[i] == '\\') {
-            cut = i;
-        }
-    }
-    buffer[cut + 1] = 0;  // no backslash at all: the folder is empty
+    PlatGetProgramFolder(buffer, kPathCapacity);
     return String(WideString(buffer));
 }
 

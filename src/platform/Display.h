@@ -36,14 +36,23 @@ bool PlatGetClientRect(PlatWindow* window, PlatClientRect* out);  // the window'
 // A backend carries the calls above. Called by the entry point (or a test) before the display opens.
 class DisplayBackend {
 public:
+    // Frees the frame buffer; the window backend owns the window itself.
     virtual ~DisplayBackend() {}
+    // Makes the window's frame buffer ready for drawing (flags: GX_FULLSCREEN); nonzero on success.
     virtual int OpenDisplay(PlatWindow* window, uint32_t flags) = 0;
+    // Ends drawing: BeginDraw gives null until the next open; nonzero on success.
     virtual int CloseDisplay() = 0;
+    // The frame buffer's size and pitches, the same for the whole run once the window exists.
     virtual GXDisplayProperties GetDisplayProperties() = 0;
+    // The frame buffer's first pixel, writable until EndDraw; null when there is none to draw into.
     virtual void* BeginDraw() = 0;
+    // Shows what was drawn since BeginDraw; nonzero on success, 0 for a call without BeginDraw.
     virtual int EndDraw() = 0;
+    // A device context of the window (only compared, never drawn through); null when it has none.
     virtual PlatDC* GetDC(PlatWindow* window) = 0;
+    // Gives back a context from GetDC; does nothing for any other value.
     virtual void ReleaseDC(PlatWindow* window, PlatDC* dc) = 0;
+    // The window's drawing area in screen pixels (0, 0, width, height); false when there is no window.
     virtual bool GetClientRect(PlatWindow* window, PlatClientRect* out) = 0;
 };
 

@@ -41,9 +41,17 @@ int32_t PlatResolvePath(const char* path, char* out, int32_t capacity);
 // The full path of the program's executable in game form (backslashes), 0-terminated; returns the
 // length written, at most capacity - 1 units.
 int32_t PlatGetModuleFileName(uint16_t* buffer, int32_t capacity);
-// Makes another folder the program folder (the --data flag and tests); null goes back to the
-// executable's own folder.
+// The program folder the game's paths start from, in game form with a trailing backslash: the state
+// folder (the executable's folder when the pack lies beside it); returns the length written.
+int32_t PlatGetProgramFolder(uint16_t* buffer, int32_t capacity);
+// Makes another folder the program folder, holding both the pack and the state files (the --data flag
+// and tests); null goes back to the folders chosen from where the executable lies.
 void PlatSetProgramFolder(const char* folder);
+// Chooses the folders from where the executable lies: "Data/std.gan" beside it makes its folder both;
+// else the pack comes from ../share/games/velmarine/ or the installed path and the state folder is
+// $XDG_DATA_HOME/velmarine/ (~/.local/share/velmarine/). False, after saying on stderr where it
+// looked, when no pack is found.
+bool PlatChooseFolders();
 
 // ---- Time ----
 

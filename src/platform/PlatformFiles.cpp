@@ -1,10 +1,12 @@
 // PlatformFiles.cpp: game paths (backslashes, any case) mapped onto the POSIX file system.
 #include "platform/Platform.h"
+#include "platform/Window.h"
 
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -24,8 +27,24 @@ struct PlatFile {
 
 namespace {
 
+// The pack folder is only read; the state folder holds every file the game writes. The game sees
+// one program folder, the state folder's path, and the paths below it are routed here.
+struct Folders {
+    std::string game;   // the program folder the game is given (POSIX form, trailing '/')
+    std::string pack;   // the data pack's folder, its exact path
+    std::string state;  // the state files' folder, exact path; empty when there is no home to put it in
+    bool installed;     // the installed layout: the state folder is the user's, made when first needed
+};
+
 std::mutex folderLock;
-std::string programFolder;  // POSIX form with a trailing '/', or empty for the executable's own
+bool foldersChosen = false;
+Folders folders;
+bool stateFailureReported = false;
+
+// The state files below the program folder ("Data\Highscore.dat" and the rest); a name that starts
+// with one of them (a temporary file beside it) is a state file too. All of "Log\" is state.
+const char* const kStateFiles[] = {"HIGHSCORE.DAT", "SOUND.DAT", "CONTINUE.DAT"};
+
 thread_local int lastFileError = 0;  // errno of this thread's last failed file call
 
 // Keeps errno for PlatLastFileError and passes `ok` on, so a failing call reads `return Note(...)`.
@@ -43,14 +62,28 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string WithSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
 // The entry of `dir` whose name equals `name` ignoring case, or `name` itself when none does.
 std::string MatchComponent(const std::string& dir, const std::string& name)
 {
     std::string exact = dir + name;
-    if (name == "." || name == ".." || Exists(exact)) {
+    if (Exists(exact)) {
         return name;
     }
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    DIR* d = opendir(dir.c_str());
     if (!d) {
         return name;
     }
@@ -65,7 +98,181 @@ std::string MatchComponent(const std::string& dir, const std::string& name)
     return found;
 }
 
-std::string Resolve(const char* path)
+// `rest` (relative, '/' separated) matched without case below `base`; empty when it climbs above it.
+std::string MatchBelow(const std::string& base, const std::string& rest)
+{
+    if (base.empty()) {
+        return std::string();  // no such folder: nothing below it opens
+    }
+    std::string out = base;
+    size_t i = 0;
+    while (i <= rest.size()) {
+        size_t j = rest.find('/', i);
+        if (j == std::string::npos) {
+            j = rest.size();
+        }
+        std::string part = rest.substr(i, j - i);
+        if (part == "..") {
+            if (out.size() <= base.size()) {
+                return std::string();
+            }
+            out.erase(out.find_last_of('/', out.size() - 2) + 1);
+        } else if (!part.empty() && part != ".") {
+            out += MatchComponent(out, part);
+            if (j < rest.size()) {
+                out += '/';
+            }
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+bool StartsWithNoCase(const std::string& s, const std::string& prefix)
+{
+    return !prefix.empty() && s.size() >= prefix.size() && strncasecmp(s.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// Whether a path below the program folder names a state file (or the log).
+bool IsStatePath(const std::string& rest)
+{
+    size_t slash = rest.find('/');
+    std::string first = rest.substr(0, slash);
+    if (strcasecmp(first.c_str(), "Log") == 0) {
+        return true;
+    }
+    if (strcasecmp(first.c_str(), "Data") != 0 || slash == std::string::npos) {
+        return false;
+    }
+    std::string name = rest.substr(slash + 1);
+    for (const char* state : kStateFiles) {
+        if (name.find('/') == std::string::npos && StartsWithNoCase(name, state)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = getenv(name);
+    return value ? value : "";
+}
+
+// $XDG_DATA_HOME/velmarine/, else ~/.local/share/velmarine/; empty without a home folder.
+std::string UserStateFolder()
+{
+    std::string base = Environment("XDG_DATA_HOME");
+    if (base.empty() || base[0] != '/') {  // a relative value is to be ignored
+        std::string home = Environment("HOME");
+        if (home.empty()) {
+            struct passwd* pw = getpwuid(getuid());
+            home = pw && pw->pw_dir ? pw->pw_dir : "";
+        }
+        if (home.empty() || home[0] != '/') {
+            return std::string();
+        }
+        base = WithSlash(home) + ".local/share";
+    }
+    return WithSlash(base) + "velmarine/";
+}
+
+std::string ExecutableFolder()
+{
+    char link[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", link, sizeof link - 1);
+    std::string exe = n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string("/velmarine");
+    return exe.substr(0, exe.find_last_of('/') + 1);
+}
+
+bool HoldsPack(const std::string& folder)
+{
+    std::string std = MatchBelow(folder, "Data/std.gan");
+    return !std.empty() && IsRegularFile(std);
+}
+
+std::string RealFolder(const std::string& folder)
+{
+    char real[PATH_MAX];
+    return WithSlash(realpath(folder.c_str(), real) ? real : std::filesystem::path(folder).lexically_normal().string());
+}
+
+// The pack beside the program (both folders there), else the installed pack with per-user state.
+// `looked` lists the folders tried; the pack is empty when none held one.
+Folders ChooseFolders(std::string* looked)
+{
+    std::string program = ExecutableFolder();
+    Folders f;
+    f.installed = false;
+    const std::string candidates[] = {program, RealFolder(program + "../share/games/velmarine/"),
+#ifdef VM_PACK_DIR
+                                      WithSlash(VM_PACK_DIR)
+#endif
+    };
+    for (const std::string& c : candidates) {
+        *looked += "  " + c + "Data/std.gan\n";
+        if (HoldsPack(c)) {
+            f.pack = c;
+            break;
+        }
+    }
+    if (f.pack == program) {
+        f.game = f.state = program;  // a build folder or a portable copy
+        return f;
+    }
+    f.state = UserStateFolder();
+    f.installed = !f.state.empty();
+    f.game = f.state.empty() ? f.pack : f.state;
+    return f;
+}
+
+Folders CurrentFolders()
+{
+    std::lock_guard<std::mutex> hold(folderLock);
+    if (!foldersChosen) {
+        std::string looked;
+        folders = ChooseFolders(&looked);
+        foldersChosen = true;
+    }
+    return folders;
+}
+
+// Said once a run: the state files cannot be kept, and the game plays on without them.
+void ReportStateFolder(const std::string& folder, const char* reason)
+{
+    std::lock_guard<std::mutex> hold(folderLock);
+    if (stateFailureReported) {
+        return;
+    }
+    stateFailureReported = true;
+    fprintf(stderr, "velmarine: cannot write the state folder %s (%s): high scores, the saved game and the "
+            "sound setting are not kept\n", folder.empty() ? "(no home folder)" : folder.c_str(), reason);
+}
+
+// Makes the installed layout's state folder and its Data folder with mode 0700, parents included.
+void MakeStateFolder(const std::string& state)
+{
+    std::string path;
+    for (size_t i = 1; i <= state.size(); i++) {
+        if (i == state.size() || state[i] == '/') {
+            path = state.substr(0, i);
+            if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+                ReportStateFolder(state, strerror(errno));
+                return;
+            }
+        }
+    }
+    std::string data = MatchBelow(state, "Data");
+    if (mkdir(data.c_str(), 0700) != 0 && errno != EEXIST) {
+        ReportStateFolder(state, strerror(errno));
+    } else if (access(state.c_str(), W_OK) != 0) {
+        ReportStateFolder(state, strerror(errno));
+    }
+}
+
+// Game paths below the program folder go to the state or the pack folder, matched without case below
+// it; any other path is the file system's own, taken exactly as given.
+std::string Resolve(const char* path, bool writing = false)
 {
     std::string in(path ? path : "");
     for (char& c : in) {
@@ -73,23 +280,26 @@ std::string Resolve(const char* path)
             c = '/';
         }
     }
-    std::string out = (!in.empty() && in[0] == '/') ? "/" : "";
-    size_t i = 0;
-    while (i < in.size()) {
-        size_t j = in.find('/', i);
-        if (j == std::string::npos) {
-            j = in.size();
-        }
-        std::string part = in.substr(i, j - i);
-        if (!part.empty()) {
-            out += MatchComponent(out, part);
-            if (j < in.size()) {
-                out += '/';
-            }
-        }
-        i = j + 1;
+    Folders f = CurrentFolders();
+    if (!StartsWithNoCase(in, f.game)) {
+        return in;
     }
-    return out;
+    std::string rest = in.substr(f.game.size());
+    if (!IsStatePath(rest)) {
+        return MatchBelow(f.pack, rest);
+    }
+    // A log line needs a Log folder the player made; only a state file makes the folders.
+    bool stateFile = writing && StartsWithNoCase(rest, "Data/");
+    if (f.state.empty()) {
+        if (stateFile) {
+            ReportStateFolder(f.state, "no home folder");
+        }
+        return std::string();
+    }
+    if (stateFile && f.installed) {
+        MakeStateFolder(f.state);
+    }
+    return MatchBelow(f.state, rest);
 }
 
 std::string Narrow(const uint16_t* path)
@@ -123,7 +333,7 @@ PlatFile* PlatOpenRead(const char* path)
 
 PlatFile* PlatCreateWrite(const char* path)
 {
-    std::string p = Resolve(path);
+    std::string p = Resolve(path, true);
     // A stale entry goes first: whatever it is (a FIFO would block the open, a link would send the
     // bytes elsewhere), the new file takes its name. A folder stays and the create fails.
     struct stat st;
@@ -152,7 +362,7 @@ PlatFile* PlatCreateWrite(const char* path)
 
 PlatFile* PlatOpenAppendText(const uint16_t* path)
 {
-    return Wrap(fopen(Resolve(Narrow(path).c_str()).c_str(), "a+"));
+    return Wrap(fopen(Resolve(Narrow(path).c_str(), true).c_str(), "a+"));
 }
 
 int32_t PlatRead(PlatFile* file, void* buffer, int32_t count)
@@ -202,7 +412,7 @@ bool PlatDeleteFile(const uint16_t* path) { return unlink(Resolve(Narrow(path).c
 
 bool PlatRenameFile(const char* from, const char* to)
 {
-    return Note(rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0);
+    return Note(rename(Resolve(from).c_str(), Resolve(to, true).c_str()) == 0);
 }
 
 bool PlatFileExists(const char* path) { return Exists(Resolve(path)); }
@@ -219,41 +429,81 @@ int32_t PlatResolvePath(const char* path, char* out, int32_t capacity)
     return n;
 }
 
-int32_t PlatGetModuleFileName(uint16_t* buffer, int32_t capacity)
+namespace {
+
+int32_t GameForm(const std::string& path, uint16_t* buffer, int32_t capacity)
 {
-    std::string exe;
-    {
-        std::lock_guard<std::mutex> hold(folderLock);
-        if (!programFolder.empty()) {
-            exe = programFolder + "velmarine";
-        }
-    }
-    if (exe.empty()) {
-        char link[PATH_MAX];
-        ssize_t n = readlink("/proc/self/exe", link, sizeof link - 1);
-        exe = n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string("/velmarine");
-    }
     if (capacity <= 0) {
         return 0;
     }
     int32_t n = 0;
-    for (; n < capacity - 1 && n < static_cast<int32_t>(exe.size()); n++) {
-        buffer[n] = exe[n] == '/' ? '\\' : static_cast<unsigned char>(exe[n]);
+    for (; n < capacity - 1 && n < static_cast<int32_t>(path.size()); n++) {
+        buffer[n] = path[n] == '/' ? '\\' : static_cast<unsigned char>(path[n]);
     }
     buffer[n] = 0;
     return n;
 }
 
-void PlatSetProgramFolder(const char* folder)
+}  // namespace
+
+int32_t PlatGetModuleFileName(uint16_t* buffer, int32_t capacity)
 {
-    std::string f;
-    if (folder && *folder) {
-        char real[PATH_MAX];
-        f = realpath(folder, real) ? real : folder;
-        if (f.back() != '/') {
-            f += '/';
+    std::string exe;
+    {
+        std::lock_guard<std::mutex> hold(folderLock);
+        if (foldersChosen && !folders.installed) {
+            exe = folders.game + "velmarine";
         }
     }
+    if (exe.empty()) {
+        exe = ExecutableFolder() + "velmarine";
+    }
+    return GameForm(exe, buffer, capacity);
+}
+
+int32_t PlatGetProgramFolder(uint16_t* buffer, int32_t capacity)
+{
+    return GameForm(CurrentFolders().game, buffer, capacity);
+}
+
+void PlatSetProgramFolder(const char* folder)
+{
     std::lock_guard<std::mutex> hold(folderLock);
-    programFolder = f;
+    foldersChosen = folder && *folder;
+    stateFailureReported = false;
+    if (foldersChosen) {
+        std::string f = RealFolder(folder);
+        folders = Folders{f, f, f, false};
+    }
+}
+
+bool PlatChooseFolders()
+{
+    std::string looked;
+    Folders f = ChooseFolders(&looked);
+    if (f.pack.empty()) {
+        fprintf(stderr, "velmarine: no data pack found; looked for\n%s", looked.c_str());
+        return false;
+    }
+    std::lock_guard<std::mutex> hold(folderLock);
+    folders = f;
+    foldersChosen = true;
+    stateFailureReported = false;
+    return true;
+}
+
+bool PlatHasDoubleScreen()
+{
+    Folders f = CurrentFolders();
+    std::string beside = f.installed ? ExecutableFolder() : f.game;
+    for (const std::string& folder : {beside, f.state}) {
+        // A regular file that opens: a folder of that name is no marker.
+        std::string path = MatchBelow(folder, "Double.qtx");
+        FILE* marker = IsRegularFile(path) ? fopen(path.c_str(), "rb") : nullptr;
+        if (marker) {
+            fclose(marker);
+            return true;
+        }
+    }
+    return false;
 }

@@ -67,10 +67,15 @@ bool PlatWaveOutClose(PlatWaveOut* device);
 // that opened it, so removing the backend only stops new devices; destroy it after the last closes.
 class WaveOutBackend {
 public:
+    // Called only after every device it opened was closed.
     virtual ~WaveOutBackend() {}
+    // A new device for a playable format in *device, its notices calling `callback` with `user`; false if none.
     virtual bool Open(PlatWaveOut** device, const PlatWaveFormat& format, PlatWaveOutProc callback, void* user) = 0;
-    virtual bool Write(PlatWaveOut* device, PlatWaveHeader* header) = 0;  // header already marked queued
+    // Plays the header (marked queued) `loops` times after the device's others, then a notice; false if not queued.
+    virtual bool Write(PlatWaveOut* device, PlatWaveHeader* header) = 0;
+    // Stops at once and hands back every queued header, returning once their notices have finished.
     virtual bool Reset(PlatWaveOut* device) = 0;
+    // Resets the device and frees it; the pointer is dead afterwards.
     virtual bool Close(PlatWaveOut* device) = 0;
 };
 

@@ -157,15 +157,3 @@ void PlatClearMessages()
     quitPending = false;
     quitCode = 0;
 }
-
-bool PlatHasDoubleScreen()
-{
-    uint16_t wide[1024];
-    int32_t length = PlatGetModuleFileName(wide, 1024);
-    std::string path;
-    for (int32_t i = 0; i < length; ++i) {
-        path.push_back(static_cast<char>(wide[i]));
-    }
-    path.erase(path.find_last_of('\\') + 1);
-    return PlatFileExists((path + "Double.qtx").c_str());
-}

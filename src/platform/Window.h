@@ -73,25 +73,33 @@ void PlatClearMessages();                    // empties the queue and the end-of
 // PLAT_MSG_CHAR, and the space bar types a space instead of acting as the start key. Off at start-up.
 void PlatSetTextEntry(bool on);
 
-// Whether the marker "Double.qtx" lies beside the program: the screen is then 480 x 640, not 240 x 320.
+// Whether the marker "Double.qtx" lies beside the program or in the state folder, as a regular file
+// that opens: the screen is then 480 x 640, not 240 x 320.
 bool PlatHasDoubleScreen();
 
 // A backend carries the window; the queue above is shared by every backend. Installed by the entry
 // point (or a test) before the window is looked for.
 class WindowBackend {
 public:
+    // Closes a window still open and lets go of anything the backend holds (a single-instance lock).
     virtual ~WindowBackend() {}
+    // Another running instance's window, or null when this one may run (a single-instance lock is taken here).
     virtual PlatWindow* FindRunningWindow(const uint16_t* className, const uint16_t* title) = 0;
+    // Raises the window (this backend's own, or the running one FindRunningWindow gave); false otherwise.
     virtual bool BringToFront(PlatWindow* window) = 0;
+    // The game screen's width in pixels: 240, or 480 with the double screen; fixed for the run.
     virtual int32_t ScreenWidth() = 0;
+    // The game screen's height in pixels: 320, or 640 with the double screen; fixed for the run.
     virtual int32_t ScreenHeight() = 0;
-    // Posts the new window's first size and activation messages.
+    // The one window, of a width x height screen; posts its first size and activation messages. Null if not made.
     virtual PlatWindow* CreateWindow(const uint16_t* title, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    // Full screen as far as the system allows (flags: what the handheld hid); false for a window not open.
     virtual bool SetFullScreen(PlatWindow* window, uint32_t flags) = 0;
+    // Shows the window in front; false for a window not open.
     virtual bool ShowWindow(PlatWindow* window) = 0;
+    // Closes the window without posting anything; a window not open is left alone.
     virtual void DestroyWindow(PlatWindow* window) = 0;
-    // Turns system events into posted messages. With `wait`, blocks until an event arrives or a short
-    // while has passed (the caller asks again while the queue stays empty).
+    // Turns system events into posted messages; with `wait` it first blocks until one comes or a short while passes.
     virtual void PumpEvents(bool wait) = 0;
     // Text entry on or off (PlatSetTextEntry); a backend whose characters come from elsewhere ignores it.
     virtual void SetTextEntry(bool) {}

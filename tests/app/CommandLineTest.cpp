@@ -62,6 +62,10 @@ TEST(CommandLine, ExitStatuses)
         {"--headless --script " + dir + "/good.txt --dt 11 --data " + dir, 2},
         {"--headless --script " + dir + "/good.txt --dt 0.0000001 --data " + dir, 2},
         {"--headless --script " + dir + "/good.txt --scale 2 --data " + dir, 2},
+        {"--headless --script " + dir + "/good.txt --record " + dir + "/rec.txt --data " + dir, 2},
+        {"--record " + dir + "/missing/rec.txt", 2},
+        {"--record " + dir, 2},
+        {"--record", 2},
     };
     std::string out = (folder / "out.txt").string();
     for (const auto& c : cases) {
@@ -123,6 +127,42 @@ TEST(CommandLine, UnwritableScreenshotFailsTheRun)
     folder.Write("file", {1});
     std::ofstream(folder / "s.txt") << "shot " << dir << "/file/inside.png\n";
     EXPECT_EQ(RunGame("--headless --script " + dir + "/s.txt --data " + dir), 1);
+}
+
+// Without a display the window start says so and ends with 1 before taking the single-instance lock;
+// SDL's drivers that show nothing serve only when asked for by name.
+TEST(CommandLine, StartWithoutDisplay)
+{
+    ScratchFolder folder;
+    std::string dir = folder.path.string();
+    std::filesystem::create_directories(folder / "run");
+    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
+    std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=" + dir + "/run ";
+    std::string out = (folder / "out.txt").string();
+    const struct {
+        const char* driver;
+        bool refused;
+    } cases[] = {
+        {"", true},  // SDL would fall back to its offscreen driver
+        {"SDL_VIDEODRIVER=x11", true},
+        {"SDL_VIDEODRIVER=x11,OFFSCREEN", false},  // asked for: it runs, invisibly
+        {"SDL_VIDEODRIVER=dummy", false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(folder / "run" / "velmarine.lock");
+        // Today's game ends at once on a refused start; the timeout ends a run that is let through.
+        std::string command = env + c.driver + " timeout 2 " + VELMARINE_BIN + " --data " + dir + " >" + out + " 2>&1";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.driver;
+        std::string said = Slurp(out);
+        if (c.refused) {
+            EXPECT_EQ(WEXITSTATUS(status), 1) << c.driver << "\n" << said;
+        }
+        EXPECT_EQ(said.find("no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless") != std::string::npos,
+                  c.refused)
+            << c.driver << "\n" << said;
+        EXPECT_EQ(std::filesystem::exists(folder / "run" / "velmarine.lock"), !c.refused) << c.driver;
+    }
 }
 
 TEST(CommandLine, ScriptsFromPipesFoldersAndEndlessFiles)

@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "data/ProgramFolder.h"
+#include "platform/Window.h"
 
 TEST(PlatformFiles, GamePathsIgnoreCase)
 {
@@ -125,4 +126,54 @@ TEST(PlatformThreads, EntryRunsWithItsArgumentJoinedOrDetached)
         PlatSleep(1);
     }
     EXPECT_EQ(runs.load(), 2);
+}
+
+// Paths the game upper-cases whole: the program folder's own prefix is recognised without case, and
+// only what lies below it is matched so.
+TEST(PlatformFiles, CaseSiblingOfTheProgramFolderIsNeverRead)
+{
+    ScratchFolder outer;
+    outer.Write("game/Data/std.gan", {1});
+    outer.Write("GAME/Data/std.gan", {2, 2});  // a sibling differing only in case, planted by anyone
+    PlatSetProgramFolder((outer / "game").c_str());
+    String upper = (ProgramFolder() + "Data\\std.gan").ToUpper();
+    PlatFile* f = PlatOpenRead(upper.CStr());
+    ASSERT_NE(f, nullptr);
+    unsigned char buf[4];
+    EXPECT_EQ(PlatRead(f, buf, 4), 1);
+    PlatClose(f);
+    // A path outside the program folder is the file system's own: no case is ignored there.
+    outer.Write("other/x", {3});
+    EXPECT_EQ(PlatOpenRead((outer / "OTHER/X").c_str()), nullptr);
+}
+
+TEST(PlatformFiles, PathsBelowTheProgramFolderStayBelowIt)
+{
+    ScratchFolder folder;
+    folder.Write("Data/a.bmp", {1});
+    char real[4096];
+    String base = ProgramFolder();
+    struct Case {
+        const char* rel;
+        bool resolves;
+    } cases[] = {{"Data\\..\\Data\\A.BMP", true}, {".\\data\\a.bmp", true}, {"..\\x", false},
+                 {"Data\\..\\..\\x", false}};
+    for (const Case& c : cases) {
+        int32_t n = PlatResolvePath((base + c.rel).CStr(), real, sizeof real);
+        EXPECT_EQ(n > 0, c.resolves) << c.rel << " -> " << real;
+        if (c.resolves) {
+            EXPECT_EQ(std::string(real), (folder / "Data/a.bmp").string()) << c.rel;
+        }
+    }
+}
+
+TEST(PlatformFiles, DoubleScreenMarkerIsARegularFile)
+{
+    ScratchFolder folder;
+    EXPECT_FALSE(PlatHasDoubleScreen());
+    std::filesystem::create_directory(folder / "Double.qtx");
+    EXPECT_FALSE(PlatHasDoubleScreen()) << "a folder named Double.qtx is no marker";
+    std::filesystem::remove(folder / "Double.qtx");
+    folder.Write("double.QTX", {});  // found without case, like every game path below the folder
+    EXPECT_TRUE(PlatHasDoubleScreen());
 }

@@ -27,6 +27,9 @@ bool HeadlessStartPlatform(const HeadlessOptions& options)
         std::fprintf(stderr, "velmarine: %s\n", error.c_str());
         return false;
     }
+    if (!options.seedFixed && !steps.empty() && steps.front().kind == kStepSeed) {
+        PlatFixRandomSeed(steps.front().count);
+    }
     display = new HeadlessDisplay;
     if (PlatHasDoubleScreen()) {
         display->SetLayout(480, 640, 2, 960);

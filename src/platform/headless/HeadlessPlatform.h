@@ -9,9 +9,10 @@ struct HeadlessOptions {
     std::string scriptPath;
     uint32_t dtNumerator = 1;     // a frame lasts numerator / denominator seconds
     uint32_t dtDenominator = 60;
+    bool seedFixed = false;       // --seed was given: it wins over the script's seed
 };
 
-// Reads the script and installs the backends; false, with a message on standard error, for a script
+// Reads the script, fixes its seed (unless --seed did) and installs the backends; false, with a message on standard error, for a script
 // that cannot be read or has a mistake.
 bool HeadlessStartPlatform(const HeadlessOptions& options);
 // Uninstalls and destroys the backends. 0, or 1 when a screenshot could not be written. Says on

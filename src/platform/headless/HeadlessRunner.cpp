@@ -91,6 +91,9 @@ void HeadlessRunner::FinishWait()
         if (elapsed < waitMs) {
             PlatAdvanceTicks(waitMs - elapsed);
         }
+    } else if (waitKind == kStepFrame) {
+        PlatAdvanceTicks(waitLeftFrames > 0 ? waitMs : 0);
+        waitLeftFrames = 0;
     } else {
         for (; waitLeftFrames > 0; --waitLeftFrames) {
             AdvanceStep();
@@ -120,7 +123,14 @@ void HeadlessRunner::PumpEvents(bool wait)
             if (waitKind == kStepWaitFrames) {
                 --waitLeftFrames;
             }
-            AdvanceFrame();
+            if (waitKind == kStepFrame) {
+                // A frame of its own length: no first-frame rule, the step is as given.
+                --waitLeftFrames;
+                firstFrame = false;
+                PlatAdvanceTicks(waitMs);
+            } else {
+                AdvanceFrame();
+            }
             return;
         }
         if (next >= steps.size()) {
@@ -154,11 +164,14 @@ void HeadlessRunner::Run(const ScriptStep& step)
     case kStepShot:
         Shot(step);
         break;
+    case kStepSeed:
+        break;  // taken when the run started
     case kStepWaitFrames:
     case kStepWaitTime:
+    case kStepFrame:
         waiting = true;
         waitKind = step.kind;
-        waitLeftFrames = step.count;
+        waitLeftFrames = step.kind == kStepFrame ? 1 : step.count;
         waitMs = step.count;
         waitStartTick = PlatGetTickCount();
         break;

@@ -30,7 +30,11 @@ public:
     // Runs the script up to its next wait; while the window is minimised (`wait`) waits pass at once.
     void PumpEvents(bool wait) override;
 
-    bool ScriptFinished() const { return next >= steps.size() && !waiting; }
+    // Every step taken; a last wait of frames counts once its frames have run (the game may end on the last).
+    bool ScriptFinished() const
+    {
+        return next >= steps.size() && (!waiting || (waitKind != kStepWaitTime && waitLeftFrames == 0));
+    }
     int32_t CurrentLine() const;      // the line of the step being run, for messages
     int32_t FailedShots() const { return failedShots; }
 

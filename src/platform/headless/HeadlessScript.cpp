@@ -176,6 +176,9 @@ private:
     bool KeyCommand(const std::vector<std::string>& words);
     bool TapCommand(const std::vector<std::string>& words);
     bool DragCommand(const std::vector<std::string>& words);
+    bool StylusCommand(const std::vector<std::string>& words);
+    bool SeedCommand(const std::vector<std::string>& words);
+    bool FramesCommand(const std::vector<std::string>& words);
     bool TypeCommand(const std::string& text);
     bool ShotCommand(const std::vector<std::string>& words);
     bool DeleteCommand(const std::vector<std::string>& words);
@@ -256,6 +259,58 @@ bool Parser::DragCommand(const std::vector<std::string>& w)
         Post(PLAT_MSG_STYLUSMOVE, PLAT_STYLUS_BUTTON, x, y);
     }
     Post(PLAT_MSG_STYLUSUP, 0, x1, y1);
+    return true;
+}
+
+// One stylus message on its own, as a recorded session has them: the tip down, moved or lifted.
+bool Parser::StylusCommand(const std::vector<std::string>& w)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string what = w.size() > 1 ? Lower(w[1]) : std::string();
+    const uint32_t message = what == "down"   ? PLAT_MSG_STYLUSDOWN
+                             : what == "move" ? PLAT_MSG_STYLUSMOVE
+                             : what == "up"   ? PLAT_MSG_STYLUSUP
+                                              : 0;
+    if (w.size() != 4 || message == 0 || !Point(w[2], w[3], &x, &y)) {
+        return Fail("stylus needs down, move or up and X Y on the 240 x 320 screen");
+    }
+    Post(message, message == PLAT_MSG_STYLUSUP ? 0 : PLAT_STYLUS_BUTTON, x, y);
+    return true;
+}
+
+// Frames of their own length each, as a recorded session ran them.
+bool Parser::FramesCommand(const std::vector<std::string>& w)
+{
+    if (w.size() < 2) {
+        return Fail("frames needs the milliseconds of one or more frames");
+    }
+    for (size_t i = 1; i < w.size(); ++i) {
+        int32_t ms = 0;
+        if (!ParseInt(w[i], 0, static_cast<int32_t>(kLongestWaitSeconds) * 1000, &ms)) {
+            return Fail("frames needs whole milliseconds from 0 to 86400000, not '" + w[i] + "'");
+        }
+        Wait(kStepFrame, static_cast<uint32_t>(ms));
+    }
+    return true;
+}
+
+// The seed is fixed before the game starts, so it can only come first.
+bool Parser::SeedCommand(const std::vector<std::string>& w)
+{
+    char* end = nullptr;
+    unsigned long long v = w.size() == 2 && std::isdigit(static_cast<unsigned char>(w[1][0]))
+                               ? std::strtoull(w[1].c_str(), &end, 10)
+                               : 0;
+    if (w.size() != 2 || !end || *end != 0 || v > 0xFFFFFFFFull) {
+        return Fail("seed needs a whole number from 0 to 4294967295");
+    }
+    if (!steps->empty()) {
+        return Fail("seed comes once, before every other command");
+    }
+    ScriptStep s = Step(kStepSeed);
+    s.count = static_cast<uint32_t>(v);
+    Add(s);
     return true;
 }
 
@@ -352,6 +407,15 @@ bool Parser::Line(int32_t number, const std::string& text)
     }
     if (command == "drag") {
         return DragCommand(words);
+    }
+    if (command == "stylus") {
+        return StylusCommand(words);
+    }
+    if (command == "frames") {
+        return FramesCommand(words);
+    }
+    if (command == "seed") {
+        return SeedCommand(words);
     }
     if (command == "shot") {
         return ShotCommand(words);

@@ -12,6 +12,8 @@ enum ScriptStepKind {
     kStepWaitFrames,  // run `count` frames
     kStepWaitTime,    // run frames until `count` milliseconds of the virtual clock have passed
     kStepShot,        // write the screen to `text` (.png or .bmp)
+    kStepSeed,        // the run's random seed `count`, fixed before the game starts
+    kStepFrame,       // run one frame, the virtual clock moved on by `count` milliseconds before it
 };
 
 struct ScriptStep {
@@ -20,7 +22,7 @@ struct ScriptStep {
     uint32_t message;      // kStepPost
     uint32_t first;        // kStepPost: key code, character, size type, activation
     int32_t x, y;          // kStepPost: stylus point in 240 x 320 screen pixels
-    uint32_t count;        // kStepWaitFrames, kStepWaitTime
+    uint32_t count;        // kStepWaitFrames, kStepWaitTime, kStepSeed, kStepFrame
     std::string text;      // kStepShot: the file
 };
 
@@ -35,6 +37,7 @@ const int32_t kMostDeletes = 1000;
 //   wait SECONDS | wait N frames       tap X Y        drag X1 Y1 X2 Y2 [FRAMES]
 //   key ROLE...  | press ROLE | release ROLE          type TEXT      delete [N]
 //   shot FILE.png | shot FILE.bmp      minimise | restore | unfocus | focus     quit
+//   stylus down|move|up X Y            frames MS...      seed N (once, before every other command)
 // Roles: start up down left right a b c 0..9. '#' starts a comment. Numbers are plain decimals.
 bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std::string* error);
 // Reads the file (a pipe too) and parses it; the error names the file. A folder, or a file above

@@ -4,10 +4,14 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/Display.h"
+#include "platform/Platform.h"
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
+#include "platform/headless/ScriptRecorder.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlWaveOut.h"
@@ -19,19 +23,59 @@ SdlScreen* screen = nullptr;
 SdlWindow* windowBackend = nullptr;
 SdlDisplay* displayBackend = nullptr;
 SdlWaveOut* waveOutBackend = nullptr;
+ScriptRecorder* recorder = nullptr;
+
+const char* const kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless";
+
+// SDL falls back to drivers that show nothing; a game running there would be invisible and hold the
+// single-instance lock. Such a driver is taken only when the user names it.
+bool ShowsNothing(const char* driver)
+{
+    return (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// SDL_VIDEODRIVER holds one driver name or a comma-separated list, in any case.
+bool DriverNamedByUser(const char* driver)
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    size_t length = std::strlen(driver);
+    for (const char* name = asked; name && *name; name = std::strchr(name, ',') ? std::strchr(name, ',') + 1 : "") {
+        if (SDL_strncasecmp(name, driver, length) == 0 && (name[length] == ',' || name[length] == 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* const kApplicationId = "io.github.velmarine.velmarine";
 
 }  // namespace
 
 bool SdlStartPlatform(const SdlOptions& options)
 {
+    // The desktop finds the entry and icon by the window class: the application id, unless set already.
+    setenv("SDL_VIDEO_X11_WMCLASS", kApplicationId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kApplicationId, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "velmarine: cannot open the display: %s\n", SDL_GetError());
+        std::fprintf(stderr, "velmarine: %s (%s)\n", kNoDisplay, SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && ShowsNothing(driver) && !DriverNamedByUser(driver)) {
+        SDL_Quit();
+        std::fprintf(stderr, "velmarine: %s\n", kNoDisplay);
         return false;
     }
     // A missing controller subsystem only means no controller.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     screen = new SdlScreen;
-    windowBackend = new SdlWindow(screen, options.scale, options.fullScreen);
+    if (!options.recordPath.empty()) {
+        // The replay's clock: it starts at 0 and moves only by the recorded frames and waits.
+        recorder = new ScriptRecorder;
+        PlatUseVirtualTicks(0);
+    }
+    windowBackend =
+        new SdlWindow(screen, options.scale, options.fullScreen, recorder, options.recordPath, options.recordSeed);
     displayBackend = new SdlDisplay(screen);
     waveOutBackend = new SdlWaveOut;
     PlatSetWindowBackend(windowBackend);
@@ -40,7 +84,7 @@ bool SdlStartPlatform(const SdlOptions& options)
     return true;
 }
 
-void SdlStopPlatform()
+int32_t SdlStopPlatform()
 {
     // Every sound closed with the game world, so no device is left to the wave output.
     PlatSetWaveOutBackend(nullptr);
@@ -55,4 +99,8 @@ void SdlStopPlatform()
     windowBackend = nullptr;
     screen = nullptr;
     SDL_Quit();
+    int32_t status = recorder && !recorder->Close() ? 1 : 0;
+    delete recorder;
+    recorder = nullptr;
+    return status;
 }

@@ -2,8 +2,12 @@
 // controller buttons and typed characters.
 #include "platform/sdl/SdlWindow.h"
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 
+#include "platform/Platform.h"
+#include "platform/headless/ScreenShot.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlScreen.h"
 
@@ -23,7 +27,8 @@ std::string Narrow(const uint16_t* text)
 
 }  // namespace
 
-SdlWindow::SdlWindow(SdlScreen* s, int32_t windowScale, bool full)
+SdlWindow::SdlWindow(SdlScreen* s, int32_t windowScale, bool full, ScriptRecorder* sessionRecorder,
+                     const std::string& sessionPath, uint32_t sessionSeed)
     : screen(s),
       instance("velmarine"),
       scale(windowScale),
@@ -33,7 +38,12 @@ SdlWindow::SdlWindow(SdlScreen* s, int32_t windowScale, bool full)
       destroyPosted(false),
       stylusDown(false),
       textEntry(false),
-      posted(0)
+      posted(0),
+      recorder(sessionRecorder),
+      recordPath(sessionPath),
+      recordSeed(sessionSeed),
+      lastFrame(0),
+      shots(0)
 {
 }
 
@@ -73,8 +83,13 @@ PlatWindow* SdlWindow::CreateWindow(const uint16_t* title, int32_t, int32_t, int
     instance.Listen();
     SDL_StopTextInput();  // SDL starts it with the video; the name entry asks for it
     // A new window is shown and in front, as on the handheld; later events keep both flags current.
+    // A replay's window starts the same way, so the recording begins after these two.
     Post(PLAT_MSG_SIZE, PLAT_SIZE_RESTORED, 0);
     Post(PLAT_MSG_ACTIVATE, PLAT_ACTIVATE_ON, 0);
+    if (recorder && !recorder->Open(recordPath, recordSeed, width >= 480 ? 2 : 1)) {
+        DestroyWindow(Handle());
+        return nullptr;
+    }
     return Handle();
 }
 
@@ -118,6 +133,9 @@ void SdlWindow::Post(uint32_t message, uint32_t first, uint32_t second)
     }
     PlatPostMessage(Handle(), message, first, second);
     ++posted;
+    if (Recording()) {
+        recorder->Message(message, first, second);
+    }
 }
 
 void SdlWindow::PostDestroy()
@@ -147,6 +165,47 @@ void SdlWindow::PumpEvents(bool wait)
     if (!wait && posted == 0 && !focused && SDL_WaitEventTimeout(&event, 10)) {
         Translate(event);
     }
+    // An empty queue now means the loop runs a frame.
+    if (!wait && posted == 0 && Recording()) {
+        RecordFrame();
+    }
+}
+
+// A recorded session's frames read the virtual clock, moved here by the real time since the last
+// frame (the first costs none), so the replay can move its clock by the same steps.
+void SdlWindow::RecordFrame()
+{
+    uint64_t now = SDL_GetTicks64();
+    uint32_t step = lastFrame == 0 ? 0 : static_cast<uint32_t>(now - lastFrame);
+    lastFrame = now;
+    PlatAdvanceTicks(step);
+    recorder->Frame(step);
+}
+
+// Beside the recording (bug.txt gives bug-1.png); the replay writes its own picture of the same
+// moment to bug-1-replay.png in its working folder.
+void SdlWindow::TakeShot()
+{
+    std::string stem = recordPath;
+    size_t slash = stem.find_last_of('/');
+    size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
+        stem.erase(dot);
+    }
+    std::string number = "-" + std::to_string(++shots);
+    std::string replayName = stem.substr(slash == std::string::npos ? 0 : slash + 1) + number + "-replay.png";
+    // A script's file name is one word, and '#' would start a comment.
+    for (char& c : replayName) {
+        bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+        c = plain ? c : '_';
+    }
+    std::string mine = stem + number + ".png";
+    if (WriteScreenShot(mine, screen->FrameBuffer(), screen->ScreenWidth(), screen->ScreenHeight())) {
+        std::fprintf(stderr, "velmarine: screenshot %s (the replay writes %s)\n", mine.c_str(), replayName.c_str());
+    } else {
+        std::fprintf(stderr, "velmarine: cannot write the screenshot %s\n", mine.c_str());
+    }
+    recorder->Shot(replayName);
 }
 
 void SdlWindow::Translate(const SDL_Event& event)
@@ -230,6 +289,10 @@ void SdlWindow::TranslateKey(const SDL_KeyboardEvent& event)
         return;  // it types a space (a text event); as the start key too it would act twice
     }
     if (down && event.repeat) {
+        return;
+    }
+    if (down && key == SDLK_F12 && Recording()) {
+        TakeShot();
         return;
     }
     bool alt = (event.keysym.mod & KMOD_ALT) != 0;

@@ -6,16 +6,22 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 
 #include "platform/Window.h"
+#include "platform/headless/ScriptRecorder.h"
 #include "platform/sdl/InstanceLock.h"
 
 class SdlScreen;
 
 class SdlWindow : public WindowBackend {
 public:
-    // The screen is not owned; CreateWindow opens it at `scale` (0: fit the desktop).
-    SdlWindow(SdlScreen* screen, int32_t scale, bool fullScreen);
+    // The screen is not owned; CreateWindow opens it at `scale` (0: fit the desktop). With a recorder
+    // (not owned, not yet open) the session is recorded from the window's creation on: the frames
+    // then read a virtual clock moved by the real time at each frame, and F12 takes a screenshot
+    // that the recording takes too.
+    SdlWindow(SdlScreen* screen, int32_t scale, bool fullScreen, ScriptRecorder* recorder = nullptr,
+              const std::string& recordPath = std::string(), uint32_t recordSeed = 0);
     ~SdlWindow() override;  // closes the window and lets go of the single-instance lock
 
     // Takes the single-instance lock; when another instance holds it, a handle that raises that one.
@@ -41,6 +47,9 @@ private:
     void TranslateMouse(const SDL_Event& event);
     void TranslateController(const SDL_Event& event);
     void PressButton(int32_t source, uint32_t code, bool down);
+    bool Recording() const { return recorder && recorder->IsRecording(); }
+    void RecordFrame();
+    void TakeShot();
 
     SdlScreen* screen;
     InstanceLock instance;
@@ -53,4 +62,9 @@ private:
     bool textEntry;
     int32_t posted;        // messages posted by this pump
     std::set<int32_t> pressed;  // keys and buttons whose key-down was posted, by source
+    ScriptRecorder* recorder;
+    std::string recordPath;
+    uint32_t recordSeed;
+    uint64_t lastFrame;         // SDL's real milliseconds at the last recorded frame; 0 before the first
+    int32_t shots;
 };

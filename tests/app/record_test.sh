@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# record_test.sh: a desktop session played by xdotool on a virtual X server and recorded with
+# --record replays headless to the same frames: every screenshot taken with F12 on the desktop
+# equals, byte for byte, the one the replay takes at the same moment.
+# Usage: record_test.sh GAME XTOOL DATA_FOLDER
+set -u
+game=$1
+xtool=$2
+data=$3
+
+fail() { echo "FAIL: $*"; exit 1; }
+command -v Xvfb >/dev/null 2>&1 || { echo "SKIP: Xvfb is not installed"; exit 0; }
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed"
+
+work=$(mktemp -d)
+xpid=""
+gpid=""
+cleanup() {
+  [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xpid" 2>/dev/null || { echo "SKIP: Xvfb cannot start here: $(tail -1 "$work/xvfb.log")"; exit 0; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "SKIP: Xvfb does not answer"; exit 0; }
+export DISPLAY=":$(head -1 "$work/display")"
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+
+export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+[ -e "$data/std.gan" ] || fail "no data pack in $data: build everything first"
+# The replay starts from the same files as the session: a copy of the same data folder.
+for folder in desk replay; do
+  mkdir -p "$work/$folder/Data"
+  cp -r "$data/." "$work/$folder/Data/"
+done
+
+# No --seed: the recording picks the seed and writes it down.
+"$game" --data "$work/desk" --scale 2 --record "$work/session.txt" >"$work/game.log" 2>&1 &
+gpid=$!
+window=$(timeout 20 xdotool search --sync --name '^Kestan Velmarine II$' | head -1)
+[ -n "$window" ] || fail "no window titled Kestan Velmarine II; game said: $(cat "$work/game.log")"
+xdotool windowfocus --sync "$window"
+
+# The title gives way to the main menu; start opens the level choice, start again begins level 1.
+# Then taps on a stone, a drag across the board, the quit question by Escape, and a screenshot at
+# each stage. Waits are generous: the recording holds whatever timing the frames really had.
+sleep 9
+xdotool key --window "$window" Return
+sleep 2
+xdotool key --window "$window" Return
+sleep 4
+xdotool mousemove --window "$window" 240 224 click 1
+sleep 0.3
+xdotool mousemove --window "$window" 240 224 click 1
+sleep 0.5
+xdotool key --window "$window" F12
+xdotool mousemove --window "$window" 100 300 mousedown 1
+for x in 140 180 220 260; do xdotool mousemove --window "$window" "$x" 340; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.3
+xdotool key --window "$window" Escape
+sleep 0.5
+xdotool key --window "$window" F12
+sleep 0.2
+"$xtool" close "$window" || fail "cannot close the window"
+for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$gpid" 2>/dev/null && fail "the game did not end when its window closed"
+wait "$gpid"
+status=$?
+gpid=""
+[ "$status" -eq 0 ] || fail "the recording game ended with $status: $(cat "$work/game.log")"
+
+script="$work/session.txt"
+for line in '^seed [0-9]+$' '^frames [0-9 ]+$' '^(key|press) start$' '^(tap|stylus down) ' '^stylus move ' \
+            '^(key|press) a$' '^shot session-1-replay.png$' '^shot session-2-replay.png$' '^quit$'; do
+  grep -Eq "$line" "$script" || fail "the recording has no line like '$line':
+$(grep -v '^frames' "$script")"
+done
+[ -s "$work/session-1.png" ] && [ -s "$work/session-2.png" ] || fail "F12 wrote no screenshot: $(cat "$work/game.log")"
+
+# The replay needs nothing but the script: its seed and frame steps are in it.
+mkdir "$work/out"
+(cd "$work/out" && "$game" --headless --script "$script" --data "$work/replay") >"$work/replay.log" 2>&1 ||
+  fail "the replay failed: $(cat "$work/replay.log")"
+for n in 1 2; do
+  cmp -s "$work/session-$n.png" "$work/out/session-$n-replay.png" ||
+    fail "screenshot $n of the replay differs from the desktop's"
+done
+cmp -s "$work/session-1.png" "$work/session-2.png" && fail "the two screenshots show the same frame"
+echo "PASS: $(grep -c '' "$script") lines replayed to the same frames"

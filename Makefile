@@ -9,6 +9,7 @@ MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 3600
 SOAK_SEED ?= 1
+SSE2_ONLY = -AVX2,-AVX,-AVX512F,-AVX512VL,-AVX_Fast_Unaligned_Load,-SSSE3,-SSE4_1,-SSE4_2,-ERMS,-FSRM
 
 .PHONY: all deps configure build test play bench shots asan-test tsan-test fuzz memcheck soak clean install deb deb-test
 
@@ -56,7 +57,14 @@ deb-test: deb
 	@scripts/deb-test.sh build-deb
 
 bench: build
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BUILD)/bench_*; do if [ -x "$$b" ] && [ "$${b##*/}" != bench_gfx ]; then "$$b" || exit 1; fi; done
+	@# The drawing benchmarks at every kernel form this processor runs; at SSE2 the C library's memcpy
+	@# and memset are held to SSE2 as well, as on a processor that has nothing newer.
+	@for k in sse2 sse41 avx2; do \
+	  tunables=; [ $$k = sse2 ] && tunables=glibc.cpu.hwcaps=$(SSE2_ONLY); \
+	  if $(BUILD)/bench_gfx --kernels=$$k --benchmark_list_tests=true >/dev/null 2>&1; then \
+	    GLIBC_TUNABLES=$$tunables $(BUILD)/bench_gfx --kernels=$$k || exit 1; fi; \
+	done
 
 # A screenshot of every scene into $(BUILD)/shots/, walked through by a script on a scratch copy of
 # the data folder (the game's own saves and high scores stay untouched).

@@ -2,9 +2,10 @@
 //
 // Run: build/bench_gfx (all benchmarks, then the ratio table). For the instruction count of one busy frame:
 //   valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='*RunBusyFrame*'
-//     build/bench_gfx --busy-frames=100
+//     build/bench_gfx --kernels=sse2 --busy-frames=100
 // (one command line) and divide the total Ir (valgrind's "Collected" line) by 100.
-// --narrow-kernels measures the SSE2 forms, as on a processor without AVX2.
+// --kernels=plain|sse2|sse41|avx2 measures that kernel form (default: the widest the processor runs).
+// SDL gets its best case: same-format surfaces, and run-length colour keys where they are faster.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -26,6 +27,7 @@
 #include "gfx/GraphicsContext.h"
 #include "gfx/Surface.h"
 #include "platform/headless/HeadlessDisplay.h"
+#include "platform/sdl/ScreenConvert.h"
 
 namespace {
 
@@ -239,24 +241,44 @@ void TextSdl(benchmark::State& st)
     }
 }
 
-// ---- The busy frame: clear, background, ninety keyed stones, keyed overlay, a short text, present ----
+// ---- The busy frame: clear, background, ninety keyed stones, keyed overlay, four half-alpha 24 x 24
+// copies, a short text, present; keys either random per pixel or in runs as drawn art has them ----
 
 struct BusyScene {
-    Picture background{kW, kH, Pattern::Random, 10};
-    Picture overlay{kW, kH, Pattern::HalfKeyedRandom, 11};
-    Picture stones[5] = {{24, 24, Pattern::HalfKeyedRandom, 12}, {24, 24, Pattern::HalfKeyedRandom, 13},
-                         {24, 24, Pattern::HalfKeyedRandom, 14}, {24, 24, Pattern::HalfKeyedRandom, 15},
-                         {24, 24, Pattern::HalfKeyedRandom, 16}};
+    Picture background;
+    Picture overlay;
+    Picture stones[5];
+    Picture glows[4];
     StripFont font;
-    BusyScene()
+    explicit BusyScene(Pattern keys)
+        : background(kW, kH, Pattern::Random, 10),
+          overlay(kW, kH, keys, 11),
+          stones{{24, 24, keys, 12}, {24, 24, keys, 13}, {24, 24, keys, 14}, {24, 24, keys, 15}, {24, 24, keys, 16}},
+          glows{{24, 24, Pattern::Random, 17}, {24, 24, Pattern::Random, 18}, {24, 24, Pattern::Random, 19},
+                {24, 24, Pattern::Random, 20}}
+    {
+    }
+    // SDL's own best form of each surface: keyed ones with or without run-length encoding.
+    void PrepareSdl(bool runLengths)
     {
         overlay.Keyed();
         for (Picture& s : stones) {
             s.Keyed();
         }
+        if (runLengths) {
+            SDL_SetSurfaceRLE(overlay.sdl, 1);
+            for (Picture& s : stones) {
+                SDL_SetSurfaceRLE(s.sdl, 1);
+            }
+        }
+        for (Picture& g : glows) {
+            g.Alpha(128);
+        }
     }
     static int StoneX(int i) { return 12 + 24 * (i % 9); }
     static int StoneY(int i) { return 40 + 24 * (i / 9); }
+    static int GlowX(int i) { return 30 + 50 * i; }
+    static int GlowY(int i) { return 290 - 20 * i; }
 };
 
 __attribute__((noinline)) void RunBusyFrame(BusyScene& scene, Gf2D& display)
@@ -267,13 +289,16 @@ __attribute__((noinline)) void RunBusyFrame(BusyScene& scene, Gf2D& display)
         display.Blit(&scene.stones[i % 5].ours, BusyScene::StoneX(i), BusyScene::StoneY(i), 1, kKeyColor, 0, 0.0f);
     }
     display.Blit(&scene.overlay.ours, 0, 0, 1, kKeyColor, 0, 0.0f);
+    for (int i = 0; i < 4; ++i) {
+        display.Blit(&scene.glows[i].ours, BusyScene::GlowX(i), BusyScene::GlowY(i), 0, Color(0), 1, 0.5f);
+    }
     scene.font.font.DrawText(display.GetBackBuffer()->GetGC(), 8, 8, kLine10);
     display.Present();
 }
 
-void BusyOurs(benchmark::State& st)
+void BusyOurs(benchmark::State& st, Pattern keys)
 {
-    BusyScene scene;
+    BusyScene scene(keys);
     OpenDisplay d;
     for (auto _ : st) {
         RunBusyFrame(scene, d.display);
@@ -281,9 +306,10 @@ void BusyOurs(benchmark::State& st)
     }
 }
 
-void BusySdl(benchmark::State& st)
+void BusySdl(benchmark::State& st, Pattern keys, bool runLengths)
 {
-    BusyScene scene;
+    BusyScene scene(keys);
+    scene.PrepareSdl(runLengths);
     Picture back(kW, kH, Pattern::Random, 3), frame(kW, kH, Pattern::Random, 4);
     for (auto _ : st) {
         SDL_FillRect(back.sdl, nullptr, 0);
@@ -292,6 +318,9 @@ void BusySdl(benchmark::State& st)
             SdlBlit(scene.stones[i % 5].sdl, nullptr, back.sdl, BusyScene::StoneX(i), BusyScene::StoneY(i));
         }
         SdlBlit(scene.overlay.sdl, nullptr, back.sdl, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            SdlBlit(scene.glows[i].sdl, nullptr, back.sdl, BusyScene::GlowX(i), BusyScene::GlowY(i));
+        }
         scene.font.DrawSdl(back.sdl, 8, 8, kLine10);
         SdlBlit(back.sdl, nullptr, frame.sdl, 0, 0);
         benchmark::ClobberMemory();
@@ -312,8 +341,30 @@ void BusyMemcpy(benchmark::State& st)
             std::memcpy(back.data() + (i % 100) * 1152, stone.data(), stone.size());
         }
         std::memcpy(back.data(), overlay.data(), screen);
+        for (int i = 0; i < 4; ++i) {
+            std::memcpy(back.data() + (100 + i) * 1152, stone.data(), stone.size());
+        }
         std::memcpy(back.data() + 4096, overlay.data(), textBytes);
         std::memcpy(frame.data(), back.data(), screen);
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- The desktop present: the 240 x 320 frame into a 480 x 640 window of 4-byte pixels ----
+
+void DesktopPresentOurs(benchmark::State& st)
+{
+    Picture frame(kW, kH, Pattern::Random, 21);
+    std::vector<uint16_t> pixels(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y) {
+        std::memcpy(&pixels[size_t(y) * kW], frame.ours.RowPixels(y), 2 * kW);
+    }
+    PixelTable table;
+    MakePixelTable(WindowFormat{4, 16, 0, 8, 0, 0, 0, 0}, &table);
+    std::vector<uint8_t> window(size_t(4) * 2 * kW * 2 * kH);
+    const ScreenView view = {0, 0, 2 * kW, 2 * kH};
+    for (auto _ : st) {
+        ScaleFrame(pixels.data(), kW, kH, table, window.data(), 4 * 2 * kW, 2 * kW, 2 * kH, view);
         benchmark::ClobberMemory();
     }
 }
@@ -343,9 +394,15 @@ BENCHMARK(PresentOurs)->ComputeStatistics("min", Fastest);
 BENCHMARK(PresentSdl)->ComputeStatistics("min", Fastest);
 BENCHMARK(TextOurs)->ComputeStatistics("min", Fastest);
 BENCHMARK(TextSdl)->ComputeStatistics("min", Fastest);
-BENCHMARK(BusyOurs)->ComputeStatistics("min", Fastest);
-BENCHMARK(BusySdl)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BusyOurs, random_keys, Pattern::HalfKeyedRandom)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BusySdl, random_keys, Pattern::HalfKeyedRandom, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BusySdl, random_keys_rle, Pattern::HalfKeyedRandom, true)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BusyOurs, run_keys, Pattern::HalfKeyedRuns)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BusySdl, run_keys, Pattern::HalfKeyedRuns, false)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BusySdl, run_keys_rle, Pattern::HalfKeyedRuns, true)->ComputeStatistics("min", Fastest);
 BENCHMARK(BusyMemcpy)->ComputeStatistics("min", Fastest);
+BENCHMARK(DesktopPresentOurs)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(Memcpy, window_480x640x4, size_t(4) * 2 * kW * 2 * kH)->ComputeStatistics("min", Fastest);
 
 // Keeps every benchmark's time per iteration (the fastest of the repetitions when there are several),
 // to print the ratios after the usual table.
@@ -370,21 +427,27 @@ public:
     std::set<std::string> fastest;
 };
 
-void PrintRatio(const RatioReporter& r, const char* what, const char* top, const char* bottom, bool atMost, double target)
+// `top` may name two benchmarks ("A|B"): the faster of them counts (SDL's best case).
+void PrintRatio(const RatioReporter& r, const char* what, const std::string& top, const char* bottom, bool atMost,
+                double target)
 {
-    auto a = r.seconds.find(top);
+    std::string first = top.substr(0, top.find('|'));
+    std::string second = top.find('|') == std::string::npos ? first : top.substr(top.find('|') + 1);
+    auto a = r.seconds.find(first);
+    auto a2 = r.seconds.find(second);
     auto b = r.seconds.find(bottom);
-    if (a == r.seconds.end() || b == r.seconds.end()) {
+    if (a == r.seconds.end() || a2 == r.seconds.end() || b == r.seconds.end()) {
         return;
     }
-    double ratio = a->second / b->second;
+    double ratio = std::min(a->second, a2->second) / b->second;
     bool met = atMost ? ratio <= target : ratio >= target;
     std::printf("%-44s %8.2f   target %s %-5.2f %s\n", what, ratio, atMost ? "<=" : ">=", target, met ? "met" : "MISSED");
 }
 
 void PrintRatios(const RatioReporter& r)
 {
-    std::printf("\nRatios (same run)\n");
+    bool sse2 = BlitCurrentTier() == BlitTier::Sse2 || BlitCurrentTier() == BlitTier::Plain;
+    std::printf("\nRatios (same run), kernels: %s\n", BlitTierName(BlitCurrentTier()));
     PrintRatio(r, "plain copy 240x320: ours / memcpy", "CopyOurs/plain_240x320", "Memcpy/screen", true, 1.3);
     PrintRatio(r, "plain copy 240x320: SDL / ours", "CopySdl/plain_240x320", "CopyOurs/plain_240x320", false, 1.0);
     PrintRatio(r, "Gf2D::Clear: ours / memset", "ClearOurs", "Memset/screen", true, 1.3);
@@ -397,8 +460,14 @@ void PrintRatios(const RatioReporter& r)
     PrintRatio(r, "keyed 240x320 runs: SDL / ours", "CopySdl/keyed_240x320_runs", "CopyOurs/keyed_240x320_runs", false, 1.0);
     PrintRatio(r, "alpha 24x24 at 0.5: SDL / ours", "CopySdl/alpha_24x24", "CopyOurs/alpha_24x24", false, 1.0);
     PrintRatio(r, "DrawText 30 characters: SDL / ours", "TextSdl", "TextOurs", false, 1.0);
-    PrintRatio(r, "busy frame: ours / memcpy of its bytes", "BusyOurs", "BusyMemcpy", true, 1.5);
-    PrintRatio(r, "busy frame: SDL / ours", "BusySdl", "BusyOurs", false, 10.0);
+    PrintRatio(r, "busy frame, random keys: ours / memcpy", "BusyOurs/random_keys", "BusyMemcpy", true, sse2 ? 1.7 : 1.5);
+    PrintRatio(r, "busy frame, run keys: ours / memcpy", "BusyOurs/run_keys", "BusyMemcpy", true, sse2 ? 1.7 : 1.5);
+    PrintRatio(r, "busy frame, random keys: SDL best / ours", "BusySdl/random_keys|BusySdl/random_keys_rle",
+               "BusyOurs/random_keys", false, sse2 ? 10.0 : 15.0);
+    PrintRatio(r, "busy frame, run keys: SDL best / ours", "BusySdl/run_keys|BusySdl/run_keys_rle",
+               "BusyOurs/run_keys", false, sse2 ? 7.0 : 10.0);
+    PrintRatio(r, "desktop present x2: ours / memcpy of window", "DesktopPresentOurs", "Memcpy/window_480x640x4",
+               true, 2.0);
 }
 
 // --busy-frames=N: draws N busy frames and nothing else, for counting instructions under callgrind.
@@ -408,7 +477,7 @@ bool CountingMode(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
             int frames = std::atoi(argv[i] + std::strlen(flag));
-            BusyScene scene;
+            BusyScene scene(Pattern::HalfKeyedRandom);
             OpenDisplay d;
             for (int f = 0; f < frames; ++f) {
                 RunBusyFrame(scene, d.display);
@@ -424,17 +493,27 @@ bool CountingMode(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--narrow-kernels") == 0) {
-            BlitUseWide(false);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const char* flag = "--kernels=";
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
+            args.push_back(argv[i]);
+            continue;
+        }
+        BlitTier tier;
+        if (!BlitTierFromName(argv[i] + std::strlen(flag), &tier) || !BlitUseTier(tier)) {
+            std::fprintf(stderr, "bench_gfx: kernels %s are not available here (plain, sse2, sse41, avx2)\n",
+                         argv[i] + std::strlen(flag));
+            return 2;
         }
     }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     if (CountingMode(argc, argv)) {
         return 0;
     }
     // Five repetitions by default, interleaved at random so that both sides of a ratio meet the same load,
     // each figure the fastest of them: steadier ratios on a shared machine.
-    std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
     std::string interleaved = "--benchmark_enable_random_interleaving=true";

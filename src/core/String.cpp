@@ -166,7 +166,19 @@ void String::Append(const String& other)
 
 void String::MakeUpper()
 {
-    for (int32_t i = 0; i < length; i++) {
+    int32_t i = 0;
+    // Eight bytes a step: a byte's top bit marks it as 'a'..'z' (and below 0x80), which then loses 0x20.
+    for (uint64_t x; i + 8 <= length; i += 8) {
+        const uint64_t ones = 0x0101010101010101ull;
+        memcpy(&x, data + i, 8);
+        uint64_t low7 = x & (0x7F * ones);
+        uint64_t atLeastA = low7 + (0x80 - 'a') * ones;
+        uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * ones;
+        uint64_t lower = atLeastA & ~aboveZ & ~x & (0x80 * ones);
+        x ^= lower >> 2;
+        memcpy(data + i, &x, 8);
+    }
+    for (; i < length; i++) {
         if (data[i] >= 'a' && data[i] <= 'z') {
             data[i] = static_cast<char>(data[i] - 32);
         }
@@ -226,7 +238,16 @@ bool operator!=(const String& a, const char* text) { return !(a == text); }
 bool operator<(const String& a, const String& b)
 {
     int32_t n = a.Length() < b.Length() ? a.Length() : b.Length();
-    for (int32_t i = 0; i < n; i++) {
+    // Equal stretches eight bytes at a time: cached bitmap names share the long folder part.
+    int32_t i = 0;
+    for (uint64_t x, y; i + 8 <= n; i += 8) {
+        memcpy(&x, a.CStr() + i, 8);
+        memcpy(&y, b.CStr() + i, 8);
+        if (x != y) {
+            break;
+        }
+    }
+    for (; i < n; i++) {
         signed char x = static_cast<signed char>(a.At(i));
         signed char y = static_cast<signed char>(b.At(i));
         if (x != y) {

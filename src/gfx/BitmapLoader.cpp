@@ -11,6 +11,12 @@
 #include "gfx/Surface.h"
 #include "platform/Platform.h"
 
+// Vector steps where the compiler has SSE2, unless a build asks for the plain forms throughout.
+#if defined(__SSE2__) && !defined(VM_PLAIN_KERNELS)
+#define USE_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const int32_t kFileHeaderSize = 14;
@@ -220,31 +226,205 @@ bool ReadPackedHeader(FileReader& file, PackedHeader* h)
            (!h->compressed || h->streamLength <= h->bufferSize);
 }
 
-// The N indices, raw or decoded, into `indices`; every one must name a palette entry.
-bool ReadIndices(FileReader& file, const PackedHeader& h, uint8_t* indices)
+// Most commands make a few values. One of up to kShort, where the stream holds its header and kShort
+// bytes after it and the output has room for kShort values, may be written as kShort values in one
+// move: the extra ones land where later commands write (a valid stream fills all n), and a
+// back-reference goes this way only from at least kShort back.
+const int64_t kShort = 16;
+
+// The decoder's output as index bytes.
+struct IndexOutput {
+    uint8_t* out;
+    void Literal(int64_t at, const uint8_t* from, int64_t length, bool quick)
+    {
+        std::memcpy(out + at, from, quick ? kShort : static_cast<size_t>(length));
+    }
+    void Run(int64_t at, uint8_t value, int64_t count, bool quick)
+    {
+        std::memset(out + at, value, quick ? kShort : static_cast<size_t>(count));
+    }
+    void QuickCopy(int64_t at, int64_t distance) { std::memcpy(out + at, out + at - distance, kShort); }
+    void CopyEach(int64_t at, int64_t distance, int64_t count)
+    {
+        for (int64_t k = 0; k < count; ++k) {
+            out[at + k] = out[at + k - distance];
+        }
+    }
+    void Copy(int64_t to, int64_t from, int64_t count) { std::memcpy(out + to, out + from, static_cast<size_t>(count)); }
+};
+
+// The decoder's output as pixels: literal and run indices looked up in the palette and checked (their
+// highest must name an entry), back-references copying pixels already looked up. The palette has a slot
+// for every byte value, so no index reads outside it before the check.
+struct PixelOutput {
+    uint16_t* out;  // pixel memory is 64-byte aligned
+    const uint16_t* palette;
+    uint8_t highest;
+#ifdef USE_SSE2
+    __m128i most = _mm_setzero_si128();  // the highest of the quick literals, lane by lane
+#endif
+    void Literal(int64_t at, const uint8_t* from, int64_t length, bool quick)
+    {
+#ifdef USE_SSE2
+        if (quick) {
+            // All kShort bytes are there to read; the lanes past the literal count as 0.
+            const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            __m128i inside = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)), lane);
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            most = _mm_max_epu8(most, _mm_and_si128(bytes, inside));
+            for (int64_t k = 0; k < length; ++k) {
+                out[at + k] = palette[from[k]];
+            }
+            return;
+        }
+#else
+        static_cast<void>(quick);  // the plain form checks each byte as it goes
+#endif
+        for (int64_t k = 0; k < length; ++k) {
+            highest = from[k] > highest ? from[k] : highest;
+            out[at + k] = palette[from[k]];
+        }
+    }
+    void Run(int64_t at, uint8_t value, int64_t count, bool quick)
+    {
+        highest = value > highest ? value : highest;
+        uint16_t pixel = palette[value];
+        uint16_t* to = out + at;
+        int64_t end = quick ? kShort : count;
+        int64_t k = 0;
+#ifdef USE_SSE2
+        __m128i eight = _mm_set1_epi16(static_cast<int16_t>(pixel));
+        for (; k + 8 <= end; k += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), eight);
+        }
+#endif
+        for (; k < end; ++k) {
+            to[k] = pixel;
+        }
+    }
+    void QuickCopy(int64_t at, int64_t distance) { std::memcpy(out + at, out + at - distance, 2 * kShort); }
+    void CopyEach(int64_t at, int64_t distance, int64_t count)
+    {
+        for (int64_t k = 0; k < count; ++k) {
+            out[at + k] = out[at + k - distance];
+        }
+    }
+    void Copy(int64_t to, int64_t from, int64_t count) { std::memcpy(out + to, out + from, 2 * static_cast<size_t>(count)); }
+    uint8_t Highest() const
+    {
+        uint8_t h = highest;
+#ifdef USE_SSE2
+        alignas(16) uint8_t lanes[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
+        for (uint8_t l : lanes) {
+            h = l > h ? l : h;
+        }
+#endif
+        return h;
+    }
+};
+
+// The packed stream's rules, for either output. Back-references copy in blocks: byte k copies byte
+// k - D, so a run shorter than D is one block, and a longer one repeats the D values before it, the
+// blocks from the same start doubling in length as the copy grows.
+template <class Output>
+bool Decode(const uint8_t* stream, int64_t m, Output& output, int64_t n)
 {
-    if (!h.compressed) {
-        if (!file.Read(indices, h.indexCount)) {
-            return false;
-        }
-    } else {
-        if (file.Remaining() < h.streamLength) {
-            return false;
-        }
-        uint8_t* stream = new (std::nothrow) uint8_t[static_cast<size_t>(h.streamLength) + 1];
-        bool ok = stream && file.Read(stream, h.streamLength) &&
-                  DecodePackedStream(stream, h.streamLength, indices, h.indexCount);
-        delete[] stream;
-        if (!ok) {
-            return false;
+    int64_t in = 0;
+    int64_t written = 0;
+    while (in < m) {
+        uint8_t command = stream[in];
+        bool roomy = in + 3 + kShort <= m && written + kShort <= n;
+        if (command == 0) {  // literal: length L, then L bytes
+            if (in + 2 > m || in + 2 + stream[in + 1] > m) {
+                return false;
+            }
+            int64_t length = stream[in + 1];
+            if (written + length > n) {
+                return false;
+            }
+            output.Literal(written, stream + in + 2, length, roomy && length <= kShort);
+            written += length;
+            in += 2 + length;
+        } else if (command == 1) {  // back-reference: distance D, count R
+            if (in + 3 > m) {
+                return false;
+            }
+            int64_t distance = stream[in + 1];
+            int64_t count = stream[in + 2];
+            if (distance == 0 || distance > written || written + count > n) {
+                return false;
+            }
+            if (roomy && count <= kShort && distance >= kShort) {
+                output.QuickCopy(written, distance);
+            } else if (count <= kShort) {
+                output.CopyEach(written, distance, count);  // a few values: one by one beats block calls
+            } else {
+                for (int64_t from = written - distance, to = written, left = count; left > 0;) {
+                    int64_t block = to - from < left ? to - from : left;
+                    output.Copy(to, from, block);
+                    to += block;
+                    left -= block;
+                }
+            }
+            written += count;
+            in += 3;
+        } else {  // run: the next byte K times
+            if (in + 2 > m || written + command > n) {
+                return false;
+            }
+            output.Run(written, stream[in + 1], command, roomy && command <= kShort);
+            written += command;
+            in += 2;
         }
     }
-    for (int64_t i = 0; i < h.indexCount; ++i) {
-        if (indices[i] >= h.entryCount) {
-            return false;
+    return written == n;
+}
+
+// Uncompressed indices: sixteen checked a step by one vector maximum as they are looked up.
+bool ExpandIndices(const uint8_t* indices, int64_t count, const uint16_t* palette, int64_t entryCount, uint8_t* pixels)
+{
+    uint16_t* out = reinterpret_cast<uint16_t*>(pixels);
+    int64_t i = 0;
+    uint8_t highest = 0;
+#ifdef USE_SSE2
+    __m128i most = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        most = _mm_max_epu8(most, _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)));
+        for (int32_t k = 0; k < 16; ++k) {
+            out[i + k] = palette[indices[i + k]];
         }
     }
-    return true;
+    alignas(16) uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
+    for (uint8_t lane : lanes) {
+        highest = lane > highest ? lane : highest;
+    }
+#endif
+    for (; i < count; ++i) {
+        highest = indices[i] > highest ? indices[i] : highest;
+        out[i] = palette[indices[i]];
+    }
+    return count == 0 || highest < entryCount;
+}
+
+// The N indices, raw or packed, as pixels: each index checked and looked up as it is decoded.
+bool ReadPixels(FileReader& file, const PackedHeader& h, const uint16_t* palette, uint8_t* pixels)
+{
+    if (file.Remaining() < (h.compressed ? h.streamLength : h.indexCount)) {
+        return false;  // before a buffer of a damaged length is asked for
+    }
+    uint8_t* bytes = new (std::nothrow) uint8_t[static_cast<size_t>(h.compressed ? h.streamLength : h.indexCount) + 1];
+    bool ok = bytes != nullptr;
+    if (ok && !h.compressed) {
+        ok = file.Read(bytes, h.indexCount) && ExpandIndices(bytes, h.indexCount, palette, h.entryCount, pixels);
+    } else if (ok) {
+        PixelOutput output{reinterpret_cast<uint16_t*>(pixels), palette, 0};
+        ok = file.Read(bytes, h.streamLength) && Decode(bytes, h.streamLength, output, h.indexCount) &&
+             (h.indexCount == 0 || output.Highest() < h.entryCount);
+    }
+    delete[] bytes;
+    return ok;
 }
 
 // Packed form: palette entries written slot by slot in memory order; slots past N are left black.
@@ -254,20 +434,15 @@ bool LoadPacked(FileReader& file, LoadedBitmap* out)
     if (!ReadPackedHeader(file, &h) || file.Remaining() < h.paletteSize) {
         return false;
     }
-    uint16_t* palette = new (std::nothrow) uint16_t[static_cast<size_t>(h.entryCount) + 1]();
-    uint8_t* indices = new (std::nothrow) uint8_t[static_cast<size_t>(h.indexCount) + 1];
-    bool ok = palette && indices && file.Read(palette, h.paletteSize) && ReadIndices(file, h, indices) &&
-              AllocatePixels(out, h.width, h.height);
+    size_t slots = static_cast<size_t>(h.entryCount > 256 ? h.entryCount : 256);
+    uint16_t* palette = new (std::nothrow) uint16_t[slots]();
+    bool ok = palette && file.Read(palette, h.paletteSize) && AllocatePixels(out, h.width, h.height) &&
+              ReadPixels(file, h, palette, out->pixels);
     if (ok) {
-        // The palette holds little-endian 5-6-5 values, as every pixel does.
-        uint8_t* pixel = out->pixels;
-        for (int64_t i = 0; i < h.indexCount; ++i, pixel += 2) {
-            std::memcpy(pixel, &palette[indices[i]], 2);
-        }
-        std::memset(pixel, 0, static_cast<size_t>(out->pixels + int64_t(out->pitch) * out->height - pixel));
+        uint8_t* rest = out->pixels + 2 * h.indexCount;
+        std::memset(rest, 0, static_cast<size_t>(out->pixels + int64_t(out->pitch) * out->height - rest));
     }
     delete[] palette;
-    delete[] indices;
     return ok;
 }
 
@@ -275,44 +450,8 @@ bool LoadPacked(FileReader& file, LoadedBitmap* out)
 
 bool DecodePackedStream(const uint8_t* stream, int64_t m, uint8_t* out, int64_t n)
 {
-    int64_t in = 0;
-    int64_t written = 0;
-    while (in < m) {
-        uint8_t command = stream[in];
-        if (command == 0) {  // literal: length L, then L bytes
-            if (in + 2 > m || in + 2 + stream[in + 1] > m) {
-                return false;
-            }
-            int64_t length = stream[in + 1];
-            if (written + length > n) {
-                return false;
-            }
-            std::memcpy(out + written, stream + in + 2, static_cast<size_t>(length));
-            written += length;
-            in += 2 + length;
-        } else if (command == 1) {  // back-reference: distance D, count R, byte by byte
-            if (in + 3 > m) {
-                return false;
-            }
-            int64_t distance = stream[in + 1];
-            int64_t count = stream[in + 2];
-            if (distance == 0 || distance > written || written + count > n) {
-                return false;
-            }
-            for (int64_t k = 0; k < count; ++k, ++written) {
-                out[written] = out[written - distance];
-            }
-            in += 3;
-        } else {  // run: the next byte K times
-            if (in + 2 > m || written + command > n) {
-                return false;
-            }
-            std::memset(out + written, stream[in + 1], command);
-            written += command;
-            in += 2;
-        }
-    }
-    return written == n;
+    IndexOutput output{out};
+    return Decode(stream, m, output, n);
 }
 
 bool LoadBitmapFile(const char* path, LoadedBitmap* out)

@@ -1,33 +1,72 @@
-// BlitKernels.cpp: the SSE2 kernels (the x86-64 baseline) and the run-time choice of the wide ones.
+// BlitKernels.cpp: the SSE2 kernels (the x86-64 baseline) and the run-time choice of a kernel form.
 #include "gfx/BlitKernels.h"
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "gfx/BlitKernelTables.h"
+
+#ifdef BLIT_HAS_SSE2
 #include <emmintrin.h>
 
-#include "gfx/BlitKernelsWide.h"
-
 #include "gfx/BlitKernels.inl"
+#endif
 
 namespace {
 
-const BlitKernelTable& kNarrow = KernelsOf<Sse2, Sse2Quad>::kTable;
+#ifdef BLIT_HAS_SSE2
+const BlitKernelTable& kSse2 = KernelsOf<Sse2, Sse2Quad>::kTable;
+#endif
 
-bool ProcessorHasWide()
+bool ProcessorRuns(BlitTier tier)
 {
+#ifdef BLIT_HAS_X86_TIERS
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    if (tier == BlitTier::Avx2) {
+        return __builtin_cpu_supports("avx2");
+    }
+    if (tier == BlitTier::Sse41) {
+        return __builtin_cpu_supports("sse4.1");
+    }
+#endif
+#ifdef BLIT_HAS_SSE2
+    if (tier == BlitTier::Sse2) {
+        return true;
+    }
+#endif
+    return tier == BlitTier::Plain;
 }
 
-const BlitKernelTable* DefaultTable() { return ProcessorHasWide() ? &kBlitWideKernels : &kNarrow; }
+const BlitKernelTable* TableOf(BlitTier tier)
+{
+    switch (tier) {
+#ifdef BLIT_HAS_X86_TIERS
+    case BlitTier::Avx2:
+        return &kBlitAvx2Kernels;
+    case BlitTier::Sse41:
+        return &kBlitSse41Kernels;
+#endif
+#ifdef BLIT_HAS_SSE2
+    case BlitTier::Sse2:
+        return &kSse2;
+#endif
+    default:
+        return &kBlitPlainKernels;
+    }
+}
 
 std::atomic<const BlitKernelTable*> chosen{nullptr};
+std::atomic<BlitTier> chosenTier{BlitTier::Plain};
 
 const BlitKernelTable& Table()
 {
     const BlitKernelTable* t = chosen.load(std::memory_order_relaxed);
     if (!t) {
-        t = DefaultTable();
+        BlitTier best = BlitBestTier();
+        chosenTier.store(best, std::memory_order_relaxed);
+        t = TableOf(best);
         chosen.store(t, std::memory_order_relaxed);
     }
     return *t;
@@ -81,6 +120,55 @@ void BlitKeyedBlend(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr
 
 void BlitDoubleRow(uint16_t* dst, const uint16_t* src, int32_t n) { Table().doubleRow(dst, src, n); }
 
-bool BlitWideAvailable() { return ProcessorHasWide(); }
+bool BlitTierAvailable(BlitTier tier) { return ProcessorRuns(tier); }
 
-void BlitUseWide(bool wide) { chosen.store(wide && ProcessorHasWide() ? &kBlitWideKernels : &kNarrow); }
+BlitTier BlitBestTier()
+{
+    for (BlitTier tier : {BlitTier::Avx2, BlitTier::Sse41, BlitTier::Sse2}) {
+        if (ProcessorRuns(tier)) {
+            return tier;
+        }
+    }
+    return BlitTier::Plain;
+}
+
+BlitTier BlitCurrentTier()
+{
+    Table();
+    return chosenTier.load(std::memory_order_relaxed);
+}
+
+bool BlitUseTier(BlitTier tier)
+{
+    if (!ProcessorRuns(tier)) {
+        return false;
+    }
+    chosenTier.store(tier, std::memory_order_relaxed);
+    chosen.store(TableOf(tier), std::memory_order_relaxed);
+    return true;
+}
+
+const char* BlitTierName(BlitTier tier)
+{
+    switch (tier) {
+    case BlitTier::Sse2:
+        return "sse2";
+    case BlitTier::Sse41:
+        return "sse41";
+    case BlitTier::Avx2:
+        return "avx2";
+    default:
+        return "plain";
+    }
+}
+
+bool BlitTierFromName(const char* name, BlitTier* tier)
+{
+    for (BlitTier t : kBlitTiers) {
+        if (std::strcmp(name, BlitTierName(t)) == 0) {
+            *tier = t;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,6 +1,6 @@
-// BlitKernels.inl: the kernel templates over one vector width; included by BlitKernels.cpp (SSE2) and
-// BlitKernelsAvx2.cpp (AVX2). The includer provides <cstdint>, the intrinsics and BlitKernelsWide.h first.
-// Everything here has internal linkage, so the two inclusions never mix their code.
+// BlitKernels.inl: the kernel templates over one vector width; included by BlitKernels.cpp (SSE2),
+// BlitKernelsSse41.cpp and BlitKernelsAvx2.cpp. The includer provides <cstdint>, the intrinsics and
+// BlitKernelTables.h first. Everything here has internal linkage, so the inclusions never mix their code.
 
 namespace {
 
@@ -13,8 +13,8 @@ struct Sse2 {
     static T Eq(T a, T b) { return _mm_cmpeq_epi16(a, b); }
     static T Select(T mask, T ifSet, T ifClear)
     {
-#ifdef BLIT_KERNELS_AVX2
-        return _mm_blendv_epi8(ifClear, ifSet, mask);  // row ends of the wide forms: one instruction
+#if defined(BLIT_KERNELS_SSE41) || defined(BLIT_KERNELS_AVX2)
+        return _mm_blendv_epi8(ifClear, ifSet, mask);  // one instruction where SSE4.1 is there
 #else
         return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
 #endif
@@ -68,86 +68,50 @@ struct Avx2 {
 };
 #endif
 
-// One field of 5-6-5 blended in 16-bit lanes: d + floor(w * (s - d) / 64), with the arithmetic shift
-// doing the floor. Fields are at most 6 bits, so w * (s - d) stays within +-4032.
-template <class V, int Shift, int Mask>
-typename V::T BlendField(typename V::T s, typename V::T d, typename V::T w)
-{
-    typename V::T mask = V::Set1(Mask);
-    typename V::T sf = V::And(V::template ShiftRight<Shift>(s), mask);
-    typename V::T df = V::And(V::template ShiftRight<Shift>(d), mask);
-    typename V::T f = V::Add(df, V::template ShiftRightSigned<6>(V::Mul(V::Sub(sf, df), w)));
-    return V::template ShiftLeft<Shift>(f);
-}
+#include "gfx/BlitKernelOps.inl"
 
-template <class V>
-typename V::T BlendPixels(typename V::T s, typename V::T d, typename V::T w)
-{
-    return V::Or(V::Or(BlendField<V, 11, 0x1F>(s, d, w), BlendField<V, 5, 0x3F>(s, d, w)), BlendField<V, 0, 0x1F>(s, d, w));
-}
-
-inline uint16_t BlendPixel(uint32_t s, uint32_t d, int32_t w)
-{
-    int32_t r = int32_t(d >> 11) + ((w * (int32_t(s >> 11) - int32_t(d >> 11))) >> 6);
-    int32_t g = int32_t((d >> 5) & 0x3F) + ((w * (int32_t((s >> 5) & 0x3F) - int32_t((d >> 5) & 0x3F))) >> 6);
-    int32_t b = int32_t(d & 0x1F) + ((w * (int32_t(s & 0x1F) - int32_t(d & 0x1F))) >> 6);
-    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
-}
-
-// A select without a branch: keys are unpredictable, pixel by pixel.
-inline uint16_t Pick(bool first, uint16_t a, uint16_t b)
-{
-    uint16_t mask = static_cast<uint16_t>(-static_cast<int32_t>(first));
-    return static_cast<uint16_t>((a & mask) | (b & ~mask));
-}
-
-struct KeyedOp {
-    uint16_t key;
-    template <class V> typename V::T Apply(typename V::T s, typename V::T d) const
-    {
-        return V::Select(V::Eq(s, V::Set1(key)), d, s);
-    }
-    uint16_t Apply(uint16_t s, uint16_t d) const { return Pick(s == key, d, s); }
-};
-
-struct BlendOp {
-    int32_t weight;
-    template <class V> typename V::T Apply(typename V::T s, typename V::T d) const
-    {
-        return BlendPixels<V>(s, d, V::Set1(weight));
-    }
-    uint16_t Apply(uint16_t s, uint16_t d) const { return BlendPixel(s, d, weight); }
-};
-
-struct KeyedBlendOp {
-    uint16_t key;
-    int32_t weight;
-    template <class V> typename V::T Apply(typename V::T s, typename V::T d) const
-    {
-        return V::Select(V::Eq(s, V::Set1(key)), d, BlendPixels<V>(s, d, V::Set1(weight)));
-    }
-    uint16_t Apply(uint16_t s, uint16_t d) const { return Pick(s == key, d, BlendPixel(s, d, weight)); }
-};
-
-// Rows of two vectors, A from the row's start and B ending at its end, overlapping where the row is
-// shorter than both (stones and glyphs). Both are computed from the untouched destination before
-// either is stored, so overlapped pixels are never blended twice.
-template <class A, class B, class Op>
-void RowsOfTwoVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w,
-                      int32_t h, const Op& op)
+// Rows of Count vectors, Count - 1 of A from the row's start and one of B ending at its end, overlapping
+// where the row is shorter than all of them (stones and glyphs). All are computed from the untouched
+// destination before any is stored, so overlapped pixels are never blended twice.
+template <class A, class B, int Count, class Op>
+void RowsOfFixedVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w,
+                        int32_t h, const Op& op)
 {
     const int32_t last = w - B::kLanes;
     for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
         uint16_t* d = reinterpret_cast<uint16_t*>(dst);
         const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
-        typename A::T first = op.template Apply<A>(A::Load(s), A::Load(d));
-        typename B::T second = op.template Apply<B>(B::Load(s + last), B::Load(d + last));
-        A::Store(d, first);
-        B::Store(d + last, second);
+        typename A::T head[Count - 1];
+        for (int32_t i = 0; i < Count - 1; ++i) {
+            head[i] = op.template Apply<A>(A::Load(s + i * A::kLanes), A::Load(d + i * A::kLanes));
+        }
+        typename B::T tail = op.template Apply<B>(B::Load(s + last), B::Load(d + last));
+        for (int32_t i = 0; i < Count - 1; ++i) {
+            A::Store(d + i * A::kLanes, head[i]);
+        }
+        B::Store(d + last, tail);
     }
 }
 
-// Rows of one vector or of more than two, all alike, so the plan is made once per call. A ragged row
+// The first `count` pixels (a whole number of vectors) of a row; long rows (whole surfaces taken as one
+// row) two vectors a step.
+template <class V, class Op>
+void ApplyVectors(uint16_t* d, const uint16_t* s, int32_t count, const Op& op)
+{
+    const int32_t lanes = V::kLanes;
+    int32_t x = 0;
+    for (; x + 2 * lanes <= count; x += 2 * lanes) {
+        typename V::T a = op.template Apply<V>(V::Load(s + x), V::Load(d + x));
+        typename V::T b = op.template Apply<V>(V::Load(s + x + lanes), V::Load(d + x + lanes));
+        V::Store(d + x, a);
+        V::Store(d + x + lanes, b);
+    }
+    if (x < count) {
+        V::Store(d + x, op.template Apply<V>(V::Load(s + x), V::Load(d + x)));
+    }
+}
+
+// Rows of one vector or of more than three, all alike, so the plan is made once per call. A ragged row
 // ends with a vector overlapping the one before; it is computed from the untouched destination before
 // the full vectors are stored, and stored after them.
 template <class V, class Op>
@@ -161,15 +125,11 @@ void RowsOfVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_
         uint16_t* d = reinterpret_cast<uint16_t*>(dst);
         const uint16_t* s = reinterpret_cast<const uint16_t*>(src);
         if (full == w) {
-            for (int32_t x = 0; x < full; x += lanes) {
-                V::Store(d + x, op.template Apply<V>(V::Load(s + x), V::Load(d + x)));
-            }
+            ApplyVectors<V>(d, s, full, op);
             continue;
         }
         typename V::T tail = op.template Apply<V>(V::Load(s + last), V::Load(d + last));
-        for (int32_t x = 0; x < full; x += lanes) {
-            V::Store(d + x, op.template Apply<V>(V::Load(s + x), V::Load(d + x)));
-        }
+        ApplyVectors<V>(d, s, full, op);
         V::Store(d + last, tail);
     }
 }
@@ -179,12 +139,17 @@ template <class V, class N, class Op>
 void RowsFitting(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h,
                  const Op& op)
 {
-    if (w == V::kLanes || w > 2 * V::kLanes) {
+    // Up to three vectors a row, the count is fixed for the call: no loop to set up per row.
+    if (w == V::kLanes || w > 3 * V::kLanes) {
         RowsOfVectors<V>(dst, dstStride, src, srcStride, w, h, op);
-    } else if (w > V::kLanes + N::kLanes) {
-        RowsOfTwoVectors<V, V>(dst, dstStride, src, srcStride, w, h, op);
+    } else if (w <= V::kLanes + N::kLanes) {
+        RowsOfFixedVectors<V, N, 2>(dst, dstStride, src, srcStride, w, h, op);
+    } else if (w <= 2 * V::kLanes) {
+        RowsOfFixedVectors<V, V, 2>(dst, dstStride, src, srcStride, w, h, op);
+    } else if (w <= 2 * V::kLanes + N::kLanes) {
+        RowsOfFixedVectors<V, N, 3>(dst, dstStride, src, srcStride, w, h, op);
     } else {
-        RowsOfTwoVectors<V, N>(dst, dstStride, src, srcStride, w, h, op);
+        RowsOfFixedVectors<V, V, 3>(dst, dstStride, src, srcStride, w, h, op);
     }
 }
 

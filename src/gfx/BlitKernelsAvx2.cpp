@@ -1,8 +1,8 @@
 // BlitKernelsAvx2.cpp: the AVX2 forms of the kernels, 16 pixels per step; chosen only on processors with AVX2.
-#include <cstdint>
-#include <immintrin.h>
+#include "gfx/BlitKernelTables.h"
 
-#include "gfx/BlitKernelsWide.h"
+#ifdef BLIT_HAS_X86_TIERS
+#include <immintrin.h>
 
 // Everything below is compiled for AVX2. Only functions with internal linkage follow, plus the table,
 // so no shared inline code can pick up the wider instructions.
@@ -19,4 +19,5 @@
 #pragma clang attribute pop
 #endif
 
-const BlitKernelTable kBlitWideKernels = KernelsOf<Avx2, Sse2>::kTable;
+const BlitKernelTable kBlitAvx2Kernels = KernelsOf<Avx2, Sse2>::kTable;
+#endif

@@ -51,6 +51,11 @@ void PresentDoubled(const Surface& back, uint8_t* frame, int32_t w, int32_t h, i
         const uint16_t* row = back.RowPixels(y >> 1);
         if (xPitch == 2 && (reinterpret_cast<uintptr_t>(frame) & 1) == 0 && (yPitch & 1) == 0) {
             uint16_t* out = reinterpret_cast<uint16_t*>(frame);
+            if (y & 1) {
+                // The second screen row of a back-buffer row is the first one again: widened once.
+                BlitCopy(frame, yPitch, frame - yPitch, yPitch, w, 1);
+                continue;
+            }
             BlitDoubleRow(out, row, w >> 1);
             if (w & 1) {
                 out[w - 1] = row[w >> 1];

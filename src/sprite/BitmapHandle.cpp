@@ -13,15 +13,20 @@ BitmapHandle::~BitmapHandle()
 
 bool BitmapHandle::Acquire(const String& fullPath)
 {
-    String upper = fullPath.ToUpper();
     if (holding && !Release()) {
         return false;
     }
-    if (cache == nullptr || !cache->Acquire(upper)) {
+    if (cache == nullptr) {
         return false;
     }
-    record = cache->Find(upper);
-    name = upper;
+    // Upper-cased once, in the name the handle keeps.
+    name = fullPath;
+    name.MakeUpper();
+    if (!cache->Acquire(name)) {
+        name.Clear();
+        return false;
+    }
+    record = cache->Find(name);
     holding = 1;
     return true;
 }

@@ -35,23 +35,28 @@ bool Sprite::AddAnimation(const String& animationName, SpriteAnimation* animatio
     if (animation == nullptr) {
         return false;
     }
+    return File(animationName.ToUpper(), animation, false);
+}
+
+bool Sprite::File(const String& upper, SpriteAnimation* animation, bool listed)
+{
     if (owner != nullptr) {
         animation->SetOwner(owner);
     }
-    String upper = animationName.ToUpper();
     int32_t at = LowerBound(upper);
     if (at < index.Count() && index[at].name == upper) {
         return false;
     }
-    IndexEntry entry;
-    entry.name = upper;
-    entry.animation = animation;
     // All three lists have room before any changes, so a failure leaves the sprite as it was.
-    if (!names.ReserveOneMore() || !index.ReserveOneMore() || !animations.ReserveOneMore()) {
+    if ((!listed && !names.ReserveOneMore()) || !index.ReserveOneMore() || !animations.ReserveOneMore()) {
         return false;
     }
-    names.Append(upper);
-    index.Insert(at, entry);
+    if (!listed) {
+        names.Append(upper);
+    }
+    IndexEntry* entry = index.InsertSlot(at);
+    entry->name = upper;
+    entry->animation = animation;
     animations.Append(animation);
     return true;
 }
@@ -84,19 +89,25 @@ bool Sprite::ReadFromStream(SpriteRecordReader& reader)
         return false;
     }
     for (int32_t i = 0; i < count; i++) {
-        String animationName;
-        if (!reader.ReadString(&animationName)) {
+        // The name is read straight into the name list (reserved above) and upper-cased there; it
+        // leaves the list again if its animation is not kept.
+        String* animationName = names.InsertSlot(names.Count());
+        if (!reader.ReadString(animationName)) {
+            names.DropLast();
             return false;
         }
+        animationName->MakeUpper();
         SpriteAnimation* animation = new (std::nothrow) SpriteAnimation();
         if (animation == nullptr) {
+            names.DropLast();
             reader.Fail();
             return false;
         }
         animation->SetOwner(owner);
         animation->ReadFromStream(reader);
-        if (reader.Failed() || !AddAnimation(animationName, animation)) {
+        if (reader.Failed() || !File(*animationName, animation, true)) {
             delete animation;  // a damaged record, or a name the sprite has already
+            names.DropLast();
         }
         if (reader.Failed()) {
             return false;

@@ -47,6 +47,8 @@ private:
     // First index entry whose name is not less than `key` (the sorted place of a new name goes after
     // equal ones, but names are unique).
     int32_t LowerBound(const String& key) const;
+    // AddAnimation for a name already upper-cased; `listed`: the name list has it as its last name.
+    bool File(const String& upper, SpriteAnimation* animation, bool listed);
 
     String name;
     ValueList<IndexEntry> index;

@@ -40,16 +40,26 @@ public:
     // Later values move up by one.
     bool Insert(int32_t position, const T& value)
     {
+        T* slot = InsertSlot(position);
+        if (slot != nullptr) {
+            *slot = value;
+        }
+        return slot != nullptr;
+    }
+    // Insert without a value to copy: the slot, holding whatever its element held, for the caller to
+    // fill in place (a reader reads straight into it). Null when there is no room.
+    T* InsertSlot(int32_t position)
+    {
         if (!ReserveOneMore()) {
-            return false;
+            return nullptr;
         }
         for (int32_t i = count; i > position; i--) {
             items[i] = items[i - 1];
         }
-        items[position] = value;
         count++;
-        return true;
+        return &items[position];
     }
+    void DropLast() { count--; }  // the element stays built, for the next slot to reuse
     void Clear()
     {
         delete[] items;

@@ -14,9 +14,8 @@ namespace {
 
 // A collection names bitmaps relative to the program folder; one that is absolute or climbs above
 // that folder would make a hand-made file read files elsewhere, so it is treated as missing.
-bool IsInsideProgramFolder(const String& relative)
+bool IsInsideProgramFolder(const char* s)
 {
-    const char* s = relative.CStr();
     if (s[0] == '\\' || s[0] == '/' || (s[0] != '\0' && s[1] == ':')) {
         return false;
     }
@@ -72,7 +71,9 @@ void SpritePicture::Release()
     }
     key = Color();
     keyed = 0;
-    name.Clear();
+    if (!name.IsEmpty()) {
+        name.Clear();
+    }
     delete region;
     region = nullptr;
 }
@@ -80,16 +81,22 @@ void SpritePicture::Release()
 bool SpritePicture::SetImage(const String& fullPath)
 {
     Release();
+    name = fullPath;
+    return AcquireImage();
+}
+
+bool SpritePicture::AcquireImage()
+{
     bitmap = new (std::nothrow) BitmapHandle();
     if (bitmap == nullptr) {
-        return false;
-    }
-    bitmap->Bind(owner);
-    if (!bitmap->Acquire(fullPath)) {
         Release();
         return false;
     }
-    name = fullPath;
+    bitmap->Bind(owner);
+    if (!bitmap->Acquire(name)) {
+        Release();
+        return false;
+    }
     return true;
 }
 
@@ -178,11 +185,17 @@ bool SpritePicture::HitTest(const Vector2& local, int32_t mode) const
 bool SpritePicture::ReadFromStream(SpriteRecordReader& reader)
 {
     Release();
-    String stored;
-    if (!reader.ReadString(&stored)) {
+    const char* stored = nullptr;
+    const char* fullPath = nullptr;
+    if (!reader.ReadText(&stored, &fullPath)) {
         return false;
     }
-    bool loaded = IsInsideProgramFolder(stored) && SetImage(reader.GetProgramFolder() + stored);
+    // The full path is built once, straight into the name the picture keeps.
+    bool loaded = IsInsideProgramFolder(stored);
+    if (loaded) {
+        name.Assign(fullPath);
+        loaded = AcquireImage();
+    }
     int32_t keyValue = 0;
     int32_t keyedFlag = 0;
     int32_t regionFlag = 0;

@@ -56,6 +56,9 @@ private:
     SpritePicture(const SpritePicture&) = delete;
     SpritePicture& operator=(const SpritePicture&) = delete;
 
+    // A new handle acquires the bitmap the name gives; released again on failure.
+    bool AcquireImage();
+
     String name;
     BitmapHandle* bitmap;
     Color key;

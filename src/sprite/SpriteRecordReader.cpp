@@ -7,10 +7,18 @@
 #include "data/Stream.h"
 
 SpriteRecordReader::SpriteRecordReader(InputStream* source, int64_t size, const String& folder)
-    : stream(source), remaining(size > 0 ? size : 0), programFolder(folder), failed(false), bufferPos(0),
+    : stream(source),
+      remaining(size > 0 ? size : 0),
+      programFolder(folder),
+      failed(false),
+      text(nullptr),
+      textCapacity(0),
+      bufferPos(0),
       bufferLen(0)
 {
 }
+
+SpriteRecordReader::~SpriteRecordReader() { delete[] text; }
 
 bool SpriteRecordReader::Refill()
 {
@@ -47,7 +55,11 @@ bool SpriteRecordReader::ReadBytes(void* out, int32_t count)
 bool SpriteRecordReader::ReadInt(int32_t* value)
 {
     uint8_t b[4];
-    if (!ReadBytes(b, 4)) {
+    if (!failed && remaining >= 4 && bufferLen - bufferPos >= 4) {
+        memcpy(b, buffer + bufferPos, 4);  // the common case: the value is in the buffer
+        bufferPos += 4;
+        remaining -= 4;
+    } else if (!ReadBytes(b, 4)) {
         return false;
     }
     uint32_t u = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
@@ -66,31 +78,53 @@ bool SpriteRecordReader::ReadFloat(float* value)
     return true;
 }
 
-bool SpriteRecordReader::ReadString(String* value)
+bool SpriteRecordReader::ReadText(const char** stored, const char** inFolder)
 {
     int32_t length = 0;
     if (!ReadInt(&length)) {
         return false;
     }
-    value->Clear();
-    if (length <= 0) {
-        return true;
-    }
     if (length > remaining) {
         failed = true;
         return false;
     }
-    // Builds the text from a temporary of the exact length; String keeps no spare capacity anyway.
-    char* text = new (std::nothrow) char[static_cast<size_t>(length) + 1];
-    if (text == nullptr) {
-        failed = true;
-        return false;
+    length = length > 0 ? length : 0;
+    const int32_t folderLength = programFolder.Length();
+    // One buffer for every text of the file: it grows only for a text longer than any before.
+    if (text == nullptr || int64_t(folderLength) + length + 1 > textCapacity) {
+        int64_t wanted = int64_t(folderLength) + length + 1;
+        wanted = wanted < 256 ? 256 : wanted;
+        char* grown = new (std::nothrow) char[static_cast<size_t>(wanted)];
+        if (grown == nullptr) {
+            failed = true;
+            return false;
+        }
+        memcpy(grown, programFolder.CStr(), static_cast<size_t>(folderLength));
+        delete[] text;
+        text = grown;
+        textCapacity = static_cast<int32_t>(wanted);
     }
-    bool ok = ReadBytes(text, length);
-    text[ok ? length : 0] = '\0';
-    // An embedded 0 ends the name early; the rest of its bytes are consumed all the same.
-    value->Assign(text);
-    delete[] text;
+    char* own = text + folderLength;
+    bool ok = ReadBytes(own, length);
+    // An embedded 0 ends the text early; the rest of its bytes are consumed all the same.
+    own[ok ? length : 0] = '\0';
+    *stored = own;
+    *inFolder = text;
+    return ok;
+}
+
+bool SpriteRecordReader::ReadString(String* value)
+{
+    const char* stored = nullptr;
+    const char* inFolder = nullptr;
+    bool ok = ReadText(&stored, &inFolder);
+    if (stored == nullptr || stored[0] == '\0') {
+        if (!value->IsEmpty()) {
+            value->Clear();
+        }
+    } else {
+        value->Assign(stored);
+    }
     return ok;
 }
 

@@ -23,6 +23,9 @@ public:
     bool ReadFloat(float* value);
     // A length of 0 or less gives an empty string and consumes only the length.
     bool ReadString(String* value);
+    // The same text, read into the reader's own buffer right after the program folder: `text` is the
+    // string as stored, `inFolder` the folder followed by it. Both stay valid until the next read of text.
+    bool ReadText(const char** text, const char** inFolder);
     // A list count: refused (and the reader failed) when negative or when the remaining bytes cannot
     // hold `count` elements of at least `minBytesEach` bytes.
     bool ReadCount(int32_t* count, int32_t minBytesEach);
@@ -31,13 +34,20 @@ public:
     bool Failed() const { return failed; }
     const String& GetProgramFolder() const { return programFolder; }
 
+    ~SpriteRecordReader();
+
 private:
+    SpriteRecordReader(const SpriteRecordReader&) = delete;
+    SpriteRecordReader& operator=(const SpriteRecordReader&) = delete;
+
     bool Refill();
 
     InputStream* stream;
     int64_t remaining;      // bytes not yet handed out, buffered ones included
     String programFolder;
     bool failed;
+    char* text;             // the program folder, then the last text read; grown as texts need
+    int32_t textCapacity;
     uint8_t buffer[4096];
     int32_t bufferPos;
     int32_t bufferLen;

@@ -44,6 +44,9 @@ TEST(String, LessThanUsesSignedBytesAndShorterPrefixFirst)
     } cases[] = {
         {"", "a", true},      {"ab", "abc", true},   {"abc", "abd", true}, {"B", "a", true},
         {"abc", "abc", false}, {"b", "abc", false},  {"\x80", "a", true},  {"a", "", false},
+        {"C:\\Game\\Data\\\x80.BMP", "C:\\Game\\Data\\A.BMP", true},
+        {"C:\\Game\\Data\\B.BMP", "C:\\Game\\Data\\A.BMP", false},
+        {"C:\\Game\\Data\\A.BMP", "C:\\Game\\Data\\A.BMPX", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(String(c.a) < String(c.b), c.less) << c.a << " < " << c.b;
@@ -80,6 +83,27 @@ TEST(String, ChangesInPlace)
     String path("Data\\x_1.bmp");
     EXPECT_EQ(path.ToUpper(), "DATA\\X_1.BMP");
     EXPECT_EQ(path, "Data\\x_1.bmp");
+}
+
+// Every byte value at every place of a long text: only 'a'..'z' change.
+TEST(String, MakeUpperChangesOnlyTheLowerCaseLetters)
+{
+    for (int32_t shift = 0; shift < 8; ++shift) {
+        char text[256 + 8] = {};
+        for (int32_t i = 0; i < 255; ++i) {
+            text[shift + i] = static_cast<char>(i + 1);
+        }
+        for (int32_t i = 0; i < shift; ++i) {
+            text[i] = 'q';
+        }
+        String s(text);
+        s.MakeUpper();
+        ASSERT_EQ(s.Length(), shift + 255);
+        for (int32_t i = 0; i < s.Length(); ++i) {
+            char c = text[i];
+            ASSERT_EQ(s.At(i), c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) << "byte " << i;
+        }
+    }
 }
 
 TEST(String, Concatenation)

@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "GfxFixtures.h"
 #include "gfx/BlitKernels.h"
@@ -234,25 +235,25 @@ TEST(Blit, NamedRegionsOutsideTheSourceAreLeftOut)
     canvas.gc()->Blit(nullptr, 0, 0, 0, Color(0), 0, 0.0f);
 }
 
-// Switches the kernel form for one test; the default (wide where available) comes back even when an
+// Switches the kernel form for one test; the default (the widest available) comes back even when an
 // assertion ends the test early.
 class KernelForm {
 public:
-    explicit KernelForm(bool wide) { BlitUseWide(wide); }
-    ~KernelForm() { BlitUseWide(true); }
+    explicit KernelForm(BlitTier tier) { BlitUseTier(tier); }
+    ~KernelForm() { BlitUseTier(BlitBestTier()); }
 };
 
 // Random sizes, positions (partly outside), keys on a half-transparent pattern and alphas in 0..1,
-// every mode, both kernel forms: the fast paths must give the reference's pixels exactly.
+// every mode, every kernel form: the fast paths must give the reference's pixels exactly.
 TEST(Blit, FastPathsMatchThePerPixelReference)
 {
     std::mt19937 rng(1234);
     auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
-    for (bool wide : {false, true}) {
-        if (wide && !BlitWideAvailable()) {
+    for (BlitTier tier : kBlitTiers) {
+        if (!BlitTierAvailable(tier)) {
             continue;
         }
-        KernelForm form(wide);
+        KernelForm form(tier);
         for (int32_t round = 0; round < 600; ++round) {
             int32_t sw = pick(1, 70), sh = pick(1, 12);
             Surface source;
@@ -286,8 +287,41 @@ TEST(Blit, FastPathsMatchThePerPixelReference)
             for (int32_t py = 0; py < th; ++py) {
                 for (int32_t px = 0; px < tw; ++px) {
                     ASSERT_EQ(fast.GetPixel(px, py), slow.GetPixel(px, py))
-                        << "wide " << wide << " round " << round << " at " << px << "," << py;
+                        << BlitTierName(tier) << " round " << round << " at " << px << "," << py;
                 }
+            }
+        }
+    }
+}
+
+// Fills and the double-size widening at every width that meets a different row plan (vector count,
+// ragged end, pixel tail), every form: only the named pixels change, each to the rule's value.
+TEST(Kernels, FillsAndWideningsMatchThePlainRuleAtEveryForm)
+{
+    for (BlitTier tier : kBlitTiers) {
+        if (!BlitTierAvailable(tier)) {
+            continue;
+        }
+        KernelForm form(tier);
+        for (int32_t w = 1; w <= 70; ++w) {
+            // Three rows of w + 2 pixels, a guard pixel on each side: the middle row filled alone, then the
+            // outer two as rows two apart.
+            std::vector<uint16_t> fill(3 * (w + 2), 0x5A5A);
+            BlitFill(reinterpret_cast<uint8_t*>(&fill[w + 3]), 2 * (w + 2), w, 1, 0x1234);
+            BlitFill(reinterpret_cast<uint8_t*>(&fill[1]), 4 * (w + 2), w, 2, 0x4321);
+            std::vector<uint16_t> source(w), wide(2 * w + 2, 0x5A5A);
+            for (int32_t x = 0; x < w; ++x) {
+                source[x] = static_cast<uint16_t>(x * 977 + 3);
+            }
+            BlitDoubleRow(&wide[1], source.data(), w);
+            for (int32_t i = 0; i < 3 * (w + 2); ++i) {
+                int32_t row = i / (w + 2), x = i % (w + 2) - 1;
+                uint16_t expected = x < 0 || x >= w ? 0x5A5A : (row == 1 ? 0x1234 : 0x4321);
+                ASSERT_EQ(fill[i], expected) << BlitTierName(tier) << " fill width " << w << " at " << i;
+            }
+            for (int32_t i = 0; i < 2 * w + 2; ++i) {
+                uint16_t expected = i == 0 || i > 2 * w ? 0x5A5A : source[(i - 1) / 2];
+                ASSERT_EQ(wide[i], expected) << BlitTierName(tier) << " widening " << w << " at " << i;
             }
         }
     }
@@ -303,11 +337,11 @@ TEST(Blit, EveryWeightBlendsEveryFieldPairExactly)
         int32_t s = i / 64;  // paired below with destination value i % 64 in every field
         SetPixel(source, i, 0, static_cast<uint16_t>(((s & 31) << 11) | (s << 5) | (31 - (s & 31))));
     }
-    for (bool wide : {false, true}) {
-        if (wide && !BlitWideAvailable()) {
+    for (BlitTier tier : kBlitTiers) {
+        if (!BlitTierAvailable(tier)) {
             continue;
         }
-        KernelForm form(wide);
+        KernelForm form(tier);
         for (int32_t w = 1; w <= 64; ++w) {
             fast.Create(n, 1);
             slow.Create(n, 1);

@@ -1,8 +1,10 @@
 // SurfaceTest.cpp: surface sizes and addressing, both bitmap forms, packed decoding and refused files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <random>
 
 #include "GfxFixtures.h"
 #include "gfx/BitmapLoader.h"
@@ -234,6 +236,52 @@ TEST(PackedStream, DecodesLiteralsRunsAndOverlappingBackReferences)
     EXPECT_EQ(0, std::memcmp(out, expected, 9));
 }
 
+// A stream of `commands` random commands of every shape (short and long literals and runs,
+// back-references of distance 1, shorter and longer than their count, up to 255 each), its values
+// below `limit`; `expected` gets what the rules make of it, byte by byte.
+Bytes RandomStream(std::mt19937& rng, int32_t commands, int32_t limit, Bytes* expected)
+{
+    auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    Bytes stream = {0x00, 0x01, 0x2A};
+    *expected = {0x2A};
+    for (int32_t i = 0; i < commands; ++i) {
+        int32_t kind = pick(0, 2);
+        int32_t size = pick(0, 3) == 0 ? pick(0, 255) : pick(0, 20);
+        if (kind == 0) {
+            stream.insert(stream.end(), {0x00, static_cast<uint8_t>(size)});
+            for (int32_t k = 0; k < size; ++k) {
+                expected->push_back(static_cast<uint8_t>(pick(0, limit - 1)));
+                stream.push_back(expected->back());
+            }
+        } else if (kind == 1 && size >= 2) {
+            uint8_t value = static_cast<uint8_t>(pick(0, limit - 1));
+            stream.insert(stream.end(), {static_cast<uint8_t>(size), value});
+            expected->insert(expected->end(), static_cast<size_t>(size), value);
+        } else {
+            int32_t most = static_cast<int32_t>(expected->size() < 255 ? expected->size() : 255);
+            uint8_t distance = static_cast<uint8_t>(pick(0, 4) == 0 ? pick(1, 3) : pick(1, most));
+            stream.insert(stream.end(), {0x01, distance, static_cast<uint8_t>(size)});
+            for (int32_t k = 0; k < size; ++k) {
+                expected->push_back((*expected)[expected->size() - distance]);
+            }
+        }
+    }
+    return stream;
+}
+
+TEST(PackedStream, AnyMixOfCommandsGivesTheBytesTheRulesGive)
+{
+    std::mt19937 rng(77);
+    for (int32_t round = 0; round < 20; ++round) {
+        Bytes expected;
+        Bytes stream = RandomStream(rng, 400, 256, &expected);
+        Bytes out(expected.size());  // exactly n: nothing may be written past it
+        ASSERT_TRUE(DecodePackedStream(stream.data(), static_cast<int64_t>(stream.size()), out.data(),
+                                       static_cast<int64_t>(out.size())));
+        ASSERT_TRUE(out == expected) << "round " << round;
+    }
+}
+
 TEST(PackedStream, RefusesStreamsThatBreakTheRules)
 {
     struct Case {
@@ -279,6 +327,55 @@ TEST_F(SurfaceFiles, CompressedIndicesDecodeIntoSlots)
     }
     for (int32_t i = 9; i < 12; ++i) {
         EXPECT_EQ(Slot(s, i), 0) << "slots past N are black";
+    }
+}
+
+// A compressed bitmap of a long random stream loads as its indices' palette entries; an index naming no
+// entry, wherever a literal or a run brings it in, refuses the file.
+TEST_F(SurfaceFiles, CompressedStreamsLoadAsPaletteEntriesAndRefuseIndicesPastTheEntries)
+{
+    std::mt19937 rng(5);
+    const int32_t entries = 200;
+    auto file = [&](const Bytes& stream, size_t n) {
+        PackedFields p;
+        p.width = 256;
+        p.height = static_cast<int32_t>((n + 255) / 256);
+        p.bufferSize = static_cast<uint32_t>(std::max<size_t>(512 * p.height, stream.size()));
+        p.compressed = 1;
+        p.indexCount = static_cast<uint32_t>(n);
+        p.streamLength = static_cast<uint32_t>(stream.size());
+        p.palette.resize(entries);
+        for (int32_t i = 0; i < entries; ++i) {
+            p.palette[i] = static_cast<uint16_t>(0x0100 + i * 37);
+        }
+        p.data = stream;
+        return PackedBmp(p);
+    };
+    Bytes expected;
+    Bytes stream = RandomStream(rng, 600, entries, &expected);
+    Surface s;
+    ASSERT_TRUE(Load(s, "packed.bmp", file(stream, expected.size())));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(Slot(s, static_cast<int32_t>(i)), 0x0100 + expected[i] * 37) << i;
+    }
+    const struct {
+        const char* what;
+        Bytes command;
+        size_t adds;
+    } bad[] = {{"short literal", {0x00, 0x03, 5, 250, 5}, 3}, {"long literal", Bytes{0x00, 40}, 40},
+               {"short run", {0x04, 200}, 4},                  {"long run", {0x30, 255}, 48}};
+    for (const auto& b : bad) {
+        Bytes damaged(stream.begin(), stream.end());
+        Bytes command = b.command;
+        if (command.size() == 2 && command[0] == 0x00) {
+            command.insert(command.end(), 40, 7);
+            command[2 + 20] = 201;
+        }
+        // Near the start, where the stream still has far more than a short command after it.
+        damaged.insert(damaged.begin() + 3, command.begin(), command.end());
+        Surface refused;
+        EXPECT_FALSE(Load(refused, "bad.bmp", file(damaged, expected.size() + b.adds))) << b.what;
+        EXPECT_TRUE(refused.IsEmpty()) << b.what;
     }
 }
 

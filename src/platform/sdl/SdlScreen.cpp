@@ -1,8 +1,13 @@
-// SdlScreen.cpp: window, renderer and streaming texture; whole-number scaling with letterboxing.
+// SdlScreen.cpp: the window, the present into its surface (or a renderer's texture when asked), and the
+// wait for the display's refresh.
 #include "platform/sdl/SdlScreen.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "platform/sdl/ScreenFit.h"
 
@@ -34,9 +39,39 @@ SDL_Surface* MakeIcon()
     return icon;
 }
 
+// The accelerated renderer only on request: without a graphics card it is OpenGL in software, tens of
+// megabytes and a slower present than our own conversion.
+bool GpuAsked()
+{
+    const char* value = std::getenv("VELMARINE_GPU");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+bool DescribeFormat(const SDL_PixelFormat* f, WindowFormat* out)
+{
+    if (SDL_ISPIXELFORMAT_INDEXED(f->format) || (f->BytesPerPixel != 2 && f->BytesPerPixel != 4)) {
+        return false;
+    }
+    *out = WindowFormat{f->BytesPerPixel, f->Rshift, f->Rloss, f->Gshift, f->Gloss, f->Bshift, f->Bloss, f->Amask};
+    return true;
+}
+
 }  // namespace
 
-SdlScreen::SdlScreen() : window(nullptr), renderer(nullptr), texture(nullptr), screenWidth(0), screenHeight(0) {}
+SdlScreen::SdlScreen()
+    : window(nullptr),
+      renderer(nullptr),
+      texture(nullptr),
+      screenWidth(0),
+      screenHeight(0),
+      table(),
+      tableFormat(0),
+      surfaceFailed(false),
+      paced(false),
+      refreshTicks(0),
+      nextRefresh(0)
+{
+}
 
 SdlScreen::~SdlScreen() { Close(); }
 
@@ -50,6 +85,11 @@ bool SdlScreen::Open(const char* title, int32_t width, int32_t height, int32_t s
         SDL_Rect usable;
         scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? DefaultScale(usable.w, usable.h, width, height) : 1;
     }
+    // Without this the window surface makes an OpenGL context just to choose its frame buffer.
+    bool gpu = GpuAsked();
+    if (!gpu) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale, flags);
     if (!window) {
@@ -61,7 +101,13 @@ bool SdlScreen::Open(const char* title, int32_t width, int32_t height, int32_t s
     SDL_SetWindowMinimumSize(window, width / 2, height / 2);
     SetIcon();
     frame.assign(static_cast<size_t>(width) * height, 0);
-    if (!CreateRenderer()) {
+    SDL_DisplayMode mode;
+    int hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    refreshTicks = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(hz);
+    nextRefresh = 0;
+    tableFormat = 0;
+    surfaceFailed = false;
+    if (gpu && !CreateRenderer()) {
         Close();
         return false;
     }
@@ -112,13 +158,20 @@ void SdlScreen::Close()
         window = nullptr;
     }
     frame.clear();
+    tableFormat = 0;
 }
 
 void SdlScreen::Present()
 {
-    if (!texture) {
-        return;
+    if (texture) {
+        PresentToRenderer();
+    } else if (window) {
+        PresentToSurface();
     }
+}
+
+void SdlScreen::PresentToRenderer()
+{
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
@@ -128,7 +181,56 @@ void SdlScreen::Present()
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
+    paced = false;  // the renderer waits for vertical sync itself
     SDL_RenderPresent(renderer);
+}
+
+void SdlScreen::PresentToSurface()
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    WindowFormat format;
+    if (surface && surface->format->format != tableFormat) {
+        tableFormat = DescribeFormat(surface->format, &format) && MakePixelTable(format, &table)
+                          ? surface->format->format : 0;
+    }
+    if (!surface || tableFormat == 0) {
+        if (!surfaceFailed) {
+            std::fprintf(stderr, "velmarine: cannot draw into the window: %s\n",
+                         surface ? SDL_GetPixelFormatName(surface->format->format) : SDL_GetError());
+            surfaceFailed = true;
+        }
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    ScreenView view = FitScreen(surface->w, surface->h, screenWidth, screenHeight);
+    ScaleFrame(frame.data(), screenWidth, screenHeight, table, static_cast<uint8_t*>(surface->pixels), surface->pitch,
+               surface->w, surface->h, view);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    WaitForRefresh();
+    SDL_UpdateWindowSurface(window);
+}
+
+void SdlScreen::WaitForRefresh()
+{
+    if (!paced) {
+        return;
+    }
+    paced = false;
+    uint64_t now = SDL_GetPerformanceCounter();
+    // More than a refresh late (a long frame, a pause): the next one is counted from now.
+    if (nextRefresh == 0 || now > nextRefresh + refreshTicks) {
+        nextRefresh = now + refreshTicks;
+        return;
+    }
+    if (now < nextRefresh) {
+        uint64_t micros = (nextRefresh - now) * 1000000 / SDL_GetPerformanceFrequency();
+        std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    }
+    nextRefresh += refreshTicks;
 }
 
 void SdlScreen::ToggleFullScreen()
@@ -155,7 +257,7 @@ bool SdlScreen::WindowToScreen(int32_t windowX, int32_t windowY, int32_t* x, int
     int outW = 0;
     int outH = 0;
     SDL_GetWindowSize(window, &winW, &winH);
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    OutputSize(&outW, &outH);
     if (winW <= 0 || winH <= 0) {
         *x = 0;
         *y = 0;
@@ -165,4 +267,13 @@ bool SdlScreen::WindowToScreen(int32_t windowX, int32_t windowY, int32_t* x, int
     int32_t ox = static_cast<int32_t>(static_cast<int64_t>(windowX) * outW / winW);
     int32_t oy = static_cast<int32_t>(static_cast<int64_t>(windowY) * outH / winH);
     return OutputToScreen(FitScreen(outW, outH, screenWidth, screenHeight), screenWidth, screenHeight, ox, oy, x, y);
+}
+
+void SdlScreen::OutputSize(int* w, int* h) const
+{
+    if (renderer) {
+        SDL_GetRendererOutputSize(renderer, w, h);
+    } else {
+        SDL_GetWindowSizeInPixels(window, w, h);
+    }
 }

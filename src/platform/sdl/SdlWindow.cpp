@@ -165,6 +165,7 @@ void SdlWindow::PumpEvents(bool wait)
     if (!wait && posted == 0 && !focused && SDL_WaitEventTimeout(&event, 10)) {
         Translate(event);
     }
+    screen->NewTurn();  // the next frame's present waits for the display's refresh
     // An empty queue now means the loop runs a frame.
     if (!wait && posted == 0 && Recording()) {
         RecordFrame();

@@ -97,6 +97,8 @@ String::String(const char* text) : data(nullptr), length(TextLength(text))
     data = NewBuffer(text, length);
 }
 
+String::String(const char* text, int32_t count) : data(NewBuffer(text, count)), length(count) {}
+
 String::String(const String& other) : data(NewBuffer(other.data, other.length)), length(other.length) {}
 
 String::String(int32_t value, int base) : data(nullptr), length(0)

@@ -11,6 +11,7 @@ public:
     String();                                  // empty
     explicit String(char c);                   // one character (0 allowed)
     String(const char* text);                  // copy up to the 0; null gives empty
+    String(const char* text, int32_t count);   // the first count characters, zeros included; count >= 0
     String(const String& other);               // independent copy
     String(int32_t value, int base);           // signed integer in base 2..36, else empty
     String(uint32_t value, int base);          // unsigned integer in base 2..36, else empty

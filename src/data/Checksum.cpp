@@ -22,15 +22,22 @@ void KeyedChecksum::Reset()
     f = static_cast<int32_t>((key >> 24) & 7);
 }
 
+// The state stays in locals for the whole run: the fields are loaded and stored once, not per byte.
 void KeyedChecksum::Update(const uint8_t* bytes, int32_t count)
 {
+    uint8_t rh = h, rl = l;
+    int32_t re = e, rf = f;
     for (int32_t i = 0; i < count; i++) {
         uint8_t x = bytes[i];
-        h = RotateLeft8(static_cast<uint8_t>(RotateRight8(x, f) ^ h), e);
-        l = RotateRight8(static_cast<uint8_t>(RotateLeft8(x, e) + l), f);
-        e = (e - 1) & 7;
-        f = (f + 1) & 7;
+        rh = RotateLeft8(static_cast<uint8_t>(RotateRight8(x, rf) ^ rh), re);
+        rl = RotateRight8(static_cast<uint8_t>(RotateLeft8(x, re) + rl), rf);
+        re = (re - 1) & 7;
+        rf = (rf + 1) & 7;
     }
+    h = rh;
+    l = rl;
+    e = re;
+    f = rf;
 }
 
 uint16_t KeyedChecksum::Value() const

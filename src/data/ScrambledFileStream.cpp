@@ -88,9 +88,8 @@ int32_t ScrambledFileInputStream::Read(void* buffer, int32_t count)
         return 0;
     }
     int32_t n = FileInputStream::Read(stored, count);
-    uint8_t* out = static_cast<uint8_t*>(buffer);
-    for (int32_t i = 0; i < n; i++) {
-        state.scrambler->Unscramble(stored[i], &out[i]);
+    if (n > 0) {
+        state.scrambler->Unscramble(stored, static_cast<uint8_t*>(buffer), n);
     }
     return n;
 }
@@ -174,10 +173,7 @@ int32_t ScrambledFileOutputStream::Write(const void* data, int32_t count)
     if (!stored) {
         return 0;
     }
-    const uint8_t* in = static_cast<const uint8_t*>(data);
-    for (int32_t i = 0; i < count; i++) {
-        state.scrambler->Scramble(in[i], &stored[i]);
-    }
+    state.scrambler->Scramble(static_cast<const uint8_t*>(data), stored, count);
     state.checksum->Update(stored, count);
     return FileOutputStream::Write(stored, count);
 }

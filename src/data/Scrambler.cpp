@@ -47,3 +47,43 @@ void KeyedScrambler::Unscramble(uint8_t stored, uint8_t* out)
     Advance(t, stored);
     *out = RotateRight8(t, 2);
 }
+
+// The runs keep the state in locals for the whole run: a call and a load and store of every field
+// per byte cost more than the byte's own arithmetic.
+void KeyedScrambler::Scramble(const uint8_t* plain, uint8_t* out, int32_t count)
+{
+    uint8_t ra = a, rb = b;
+    int32_t ru = u, rv = v;
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t t = RotateLeft8(plain[i], 2);
+        uint8_t stored = static_cast<uint8_t>((t ^ ra) + rb);
+        ra = RotateLeft8(t, ru);
+        rb = RotateRight8(static_cast<uint8_t>(stored + rb), rv);
+        ru = (ru + 1) & 7;
+        rv = (rv - 1) & 7;
+        out[i] = stored;
+    }
+    a = ra;
+    b = rb;
+    u = ru;
+    v = rv;
+}
+
+void KeyedScrambler::Unscramble(const uint8_t* stored, uint8_t* out, int32_t count)
+{
+    uint8_t ra = a, rb = b;
+    int32_t ru = u, rv = v;
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t s = stored[i];
+        uint8_t t = static_cast<uint8_t>(static_cast<uint8_t>(s - rb) ^ ra);
+        ra = RotateLeft8(t, ru);
+        rb = RotateRight8(static_cast<uint8_t>(s + rb), rv);
+        ru = (ru + 1) & 7;
+        rv = (rv - 1) & 7;
+        out[i] = RotateRight8(t, 2);
+    }
+    a = ra;
+    b = rb;
+    u = ru;
+    v = rv;
+}

@@ -11,6 +11,9 @@ public:
     virtual uint32_t GetKey() const = 0;
     virtual void Scramble(uint8_t plain, uint8_t* out) = 0;    // writes the stored byte, advances
     virtual void Unscramble(uint8_t stored, uint8_t* out) = 0; // writes the plain byte, advances
+    // The same steps over a run of bytes, as count single calls would give; out may be the input.
+    virtual void Scramble(const uint8_t* plain, uint8_t* out, int32_t count) = 0;
+    virtual void Unscramble(const uint8_t* stored, uint8_t* out, int32_t count) = 0;
     virtual void ResetEncode() = 0;                   // loads the state from the key, before scrambling
     virtual void ResetDecode() = 0;                   // loads the state from the key, before unscrambling
 };
@@ -24,6 +27,8 @@ public:
     uint32_t GetKey() const override;
     void Scramble(uint8_t plain, uint8_t* out) override;
     void Unscramble(uint8_t stored, uint8_t* out) override;
+    void Scramble(const uint8_t* plain, uint8_t* out, int32_t count) override;
+    void Unscramble(const uint8_t* stored, uint8_t* out, int32_t count) override;
     void ResetEncode() override;
     void ResetDecode() override;
 

@@ -200,10 +200,15 @@ void EditNameScene::ReadRecord()
     int32_t length = -1;
     String restored;
     bool sound = ReadInt32(&in, &length) && length >= 0 && length <= keyboard.GetMaximumLength();
-    for (int32_t i = 0; sound && i < length; ++i) {
-        char c;
-        sound = in.Read(&c, 1) == 1;
-        restored.Append(c);
+    // In pieces, not a character at a time: each append is an allocation.
+    for (int32_t left = length; sound && left > 0;) {
+        char piece[256];
+        int32_t n = left < 256 ? left : 256;
+        sound = in.Read(piece, n) == n;
+        if (sound) {
+            restored.Append(String(piece, n));
+        }
+        left -= n;
     }
     if (!sound) {
         WriteLog("Name entry record damaged; starting with an empty name");

@@ -23,10 +23,7 @@ bool ReadEntry(InputStream* in, HighScoreEntry* entry)
     if (length > 0 && in->Read(bytes, length) != length) {
         return false;
     }
-    entry->name.Clear();
-    for (int32_t i = 0; i < length; ++i) {
-        entry->name.Append(bytes[i]);
-    }
+    entry->name = String(bytes, length);
     return ReadInt32(in, &entry->score);
 }
 

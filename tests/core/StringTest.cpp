@@ -12,6 +12,17 @@ TEST(String, DefaultIsEmptyAndTerminated)
     EXPECT_TRUE(String(static_cast<const char*>(nullptr)).IsEmpty());
 }
 
+TEST(String, CountedCopyKeepsZerosAndTerminates)
+{
+    String s("a\0b\0c", 4);
+    ASSERT_EQ(s.Length(), 4);
+    EXPECT_EQ(s.At(1), 0);
+    EXPECT_EQ(s.At(2), 'b');
+    EXPECT_EQ(s.CStr()[4], 0);
+    EXPECT_TRUE(s == String("a", 1) + '\0' + "b" + '\0');
+    EXPECT_TRUE(String("xyz", 0).IsEmpty());
+}
+
 TEST(String, IntegerToText)
 {
     struct Case {

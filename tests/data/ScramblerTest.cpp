@@ -1,6 +1,7 @@
 // ScramblerTest.cpp: keyed scrambler and checksum: known answers, round trips in runs, key bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -52,8 +53,8 @@ TEST(KeyedScrambler, KnownAnswers)
     }
 }
 
-// Unscrambling in runs of any size after ResetDecode gives the plain bytes back, and the
-// checksum comes out the same however the run is split.
+// Unscrambling in runs of any size after ResetDecode gives the plain bytes back, whether a run goes
+// byte by byte or in one call (in place), and the checksum comes out the same however it is split.
 TEST(KeyedScrambler, RoundTripInRunsOfAnySize)
 {
     std::mt19937 rng(7);
@@ -72,8 +73,13 @@ TEST(KeyedScrambler, RoundTripInRunsOfAnySize)
         std::vector<uint8_t> back(plain.size());
         for (size_t at = 0; at < plain.size();) {
             size_t run = std::min<size_t>(1 + rng() % 70, plain.size() - at);
-            for (size_t i = at; i < at + run; i++) {
-                s.Unscramble(stored[i], &back[i]);
+            if (run % 2) {
+                for (size_t i = at; i < at + run; i++) {
+                    s.Unscramble(stored[i], &back[i]);
+                }
+            } else {
+                std::copy(stored.begin() + at, stored.begin() + at + run, back.begin() + at);
+                s.Unscramble(&back[at], &back[at], static_cast<int32_t>(run));
             }
             c.Update(&stored[at], static_cast<int32_t>(run));
             at += run;
@@ -81,6 +87,32 @@ TEST(KeyedScrambler, RoundTripInRunsOfAnySize)
         EXPECT_EQ(back, plain) << std::hex << key;
         EXPECT_EQ(c.Value(), Sum(key, stored)) << std::hex << key;
         EXPECT_EQ(s.GetKey(), key);
+    }
+}
+
+// Scrambling in runs mixed with single bytes stores what scrambling byte by byte stores.
+TEST(KeyedScrambler, RunsScrambleAsSingleBytes)
+{
+    std::mt19937 rng(11);
+    for (uint32_t key : {0u, 0x12345678u, 0xFFFFFFFFu}) {
+        std::vector<uint8_t> plain(700);
+        for (uint8_t& b : plain) {
+            b = static_cast<uint8_t>(rng());
+        }
+        KeyedScrambler s;
+        s.SetKey(key);
+        s.ResetEncode();
+        std::vector<uint8_t> stored(plain.size());
+        for (size_t at = 0; at < plain.size();) {
+            size_t run = std::min<size_t>(1 + rng() % 50, plain.size() - at);
+            if (run == 1) {
+                s.Scramble(plain[at], &stored[at]);
+            } else {
+                s.Scramble(&plain[at], &stored[at], static_cast<int32_t>(run));
+            }
+            at += run;
+        }
+        EXPECT_EQ(stored, Scramble(key, plain)) << std::hex << key;
     }
 }
 

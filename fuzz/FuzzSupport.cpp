@@ -96,6 +96,9 @@ const std::string& ScratchFolder()
         folder = new std::string((base / ("velmarine-fuzz-" + std::to_string(getpid()))).string());
         std::filesystem::remove_all(*folder, ec);
         std::filesystem::create_directories(*folder + "/Data");
+        // A plain file named Log: log lines still go through the whole log path and are lost as
+        // without a Log folder, but their open fails at once instead of listing the folder for it.
+        WriteScratchFile("Log", nullptr, 0);
         PlatSetProgramFolder(folder->c_str());
         std::atexit(RemoveFolder);
     }

@@ -20,7 +20,8 @@ class Scene;
 namespace fuzz {
 
 // A fresh folder with Data\ (under /dev/shm when it exists), made the program folder on first use and
-// removed when the process ends. One per process, so parallel fuzzers never share files.
+// removed when the process ends. One per process, so parallel fuzzers never share files. "Log" in it
+// is a file, so log lines are dropped as without a Log folder, cheaply.
 const std::string& ScratchFolder();
 // Writes the bytes to a path relative to the scratch folder, e.g. "Data/std.gan".
 void WriteScratchFile(const char* relative, const uint8_t* data, size_t size);
@@ -28,7 +29,8 @@ void WriteScratchFile(const char* relative, const std::vector<uint8_t>& bytes);
 // The file's bytes, or false when it does not exist.
 bool ReadScratchFile(const char* relative, std::vector<uint8_t>* bytes);
 void RemoveScratchFile(const char* relative);
-// The game path of a file in the program folder: ProgramFolder() + relative (backslashes).
+// The game path of a file in the program folder: ProgramFolder() + relative (backslashes). Targets
+// keep the paths they use in statics: asking the platform for the folder each time costs.
 String GamePath(const char* relative);
 
 // The saved game "Data\Continue.dat" from an input of the saved-game targets: the first byte picks

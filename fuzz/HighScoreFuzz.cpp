@@ -53,10 +53,11 @@ String TypedName(fuzz::Choices& choices)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const String path = fuzz::GamePath(kFile);
     fuzz::WriteScratchFile(kFile, data, size);
     fuzz::Choices choices(data, size);
     HighScoreTables tables;
-    HighScoreFileState state = tables.Load(fuzz::GamePath(kFile));
+    HighScoreFileState state = tables.Load(path);
     if (state != kHighScoreFileRead) {
         HighScoreTables defaults;
         defaults.SetDefaults();
@@ -73,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tables.File(table, score, TypedName(choices));
     }
     Check(tables.BuildText().Length() > 0, "an empty page text");
-    Check(tables.Save(fuzz::GamePath(kFile)), "the tables do not save");
+    Check(tables.Save(path), "the tables do not save");
     HighScoreTables reread;
-    Check(reread.Load(fuzz::GamePath(kFile)) == kHighScoreFileRead, "the saved tables do not read back");
+    Check(reread.Load(path) == kHighScoreFileRead, "the saved tables do not read back");
     Check(SameTables(reread, tables), "the tables written are not the tables kept");
     for (int32_t t = 0; t < HighScoreTables::kLevels; ++t) {
         Check(reread.Table(t).Count() == HighScoreTables::kEntries, "a table without five entries");

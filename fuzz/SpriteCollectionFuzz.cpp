@@ -58,12 +58,13 @@ void Play(Gf2D* display, const SpriteAnimation* animation)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Stage* stage = new Stage;
+    static const String path = fuzz::GamePath("Data/std.gan");
     fuzz::WriteScratchFile("Data/std.gan", data, size);
     SurfaceCache cache;
     {
         SpriteCollection collection;
         collection.SetOwner(&cache);
-        if (collection.LoadFromFile(fuzz::GamePath("Data/std.gan"))) {
+        if (collection.LoadFromFile(path)) {
             int32_t played = 0;
             for (int32_t i = 0; i < collection.GetSpriteCount(); ++i) {
                 Sprite* sprite = collection.GetSprite(i);

@@ -3,7 +3,8 @@
 # corpus plus the inputs found so far; a crash, a leak or a hang makes the exit status 1.
 #
 #   scripts/fuzz.sh [TARGET...]        every target when none is named (bitmap sprites wave ...)
-# The summary gives per target: executions, exec/s, crashes, peak memory after one minute and at the end.
+# The summary gives per target: executions, exec/s, crashes, peak memory after one minute and at the end,
+# and the CPU seconds the target used with its executions per CPU second (a fair rate on a busy machine).
 #   FUZZ_SECONDS=60   seconds per target            FUZZ_JOBS=1   targets run side by side
 #   FUZZ_BUILD=build-fuzz   the build folder        FUZZ_WORK=$FUZZ_BUILD/fuzz-work  found inputs, logs
 #   FUZZ_ARGS="..."   more libFuzzer flags (e.g. -runs=1000000 instead of a time)
@@ -50,12 +51,14 @@ run_one() {
   kind=$(kind_of "$t")
   mkdir -p "$work/corpus/$t"
   # shellcheck disable=SC2086
-  "$build/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -print_final_stats=1 \
+  /usr/bin/time -o "$work/logs/$t.cpu" -f '%U %S' "$build/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -print_final_stats=1 \
     -dict="fuzz/dict/$kind.dict" -artifact_prefix="$work/artifacts/$t-" ${FUZZ_ARGS:-} \
     "$work/corpus/$t" "fuzz/corpus/$kind" >"$work/logs/$t.log" 2>&1 &
   local pid=$! rc=0
-  # The peak memory after the first minute, to hold the final peak against (a slow leak shows).
-  ( sleep 60; awk '/^VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status" >"$work/logs/$t.rss60" 2>/dev/null ) &
+  # The peak memory after the first minute, to hold the final peak against (a slow leak shows); the
+  # target is the child of time.
+  ( sleep 60; child=$(pgrep -P "$pid" | head -1)
+    awk '/^VmHWM/ {print int($2 / 1024)}' "/proc/${child:-$pid}/status" >"$work/logs/$t.rss60" 2>/dev/null ) &
   local sampler=$!
   wait "$pid" || rc=$?
   kill "$sampler" 2>/dev/null || true
@@ -75,7 +78,8 @@ done
 wait
 
 failed=0
-printf '%-13s %11s %7s %7s %8s %8s %6s %6s %6s  %s\n' target executions "exec/s" crashes "MB@1min" "peak MB" cov ft corpus result
+printf '%-13s %11s %7s %7s %9s %7s %8s %8s %6s %6s %6s  %s\n' target executions "exec/s" "CPU s" "exec/CPUs" crashes \
+  "MB@1min" "peak MB" cov ft corpus result
 for t in "${targets[@]}"; do
   log="$work/logs/$t.log"
   rc=$(cat "$work/logs/$t.status" 2>/dev/null || echo 1)
@@ -86,6 +90,8 @@ for t in "${targets[@]}"; do
   ft=$(echo "$last" | awk '{print $4}')
   peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
   early=$(cat "$work/logs/$t.rss60" 2>/dev/null || true)
+  cpu=$(awk 'NF == 2 && $1 ~ /^[0-9.]+$/ {printf "%.0f", $1 + $2}' "$work/logs/$t.cpu" 2>/dev/null || true)
+  percpu=$(awk -v e="${execs:-0}" -v c="${cpu:-0}" 'BEGIN {if (c > 0) printf "%.0f", e / c}')
   crashes=$(find "$work/artifacts" -name "$t-*" -type f | wc -l)
   files=$(find "$work/corpus/$t" "fuzz/corpus/$(kind_of "$t")" -type f | wc -l)
   result=ok
@@ -93,7 +99,8 @@ for t in "${targets[@]}"; do
     result="FAILED: $(grep -m1 -E 'ERROR: |fuzz_[a-z]+: ' "$log" || echo "status $rc")"
     failed=1
   fi
-  printf '%-13s %11s %7s %7s %8s %8s %6s %6s %6s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "$crashes" "${early:--}" \
+  printf '%-13s %11s %7s %7s %9s %7s %8s %8s %6s %6s %6s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cpu:-?}" "${percpu:-?}" \
+    "$crashes" "${early:--}" \
     "${peak:-?}" "${cov:-?}" "${ft:-?}" "$files" "$result"
 done
 

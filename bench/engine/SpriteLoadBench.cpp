@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,17 +134,29 @@ Fixture& Shared()
     return fixture;
 }
 
-// The bytes of the files with read(), as the loader's reference: open, read whole, close.
+// The bytes of the files with read(), as the loader's reference: open, read whole into a buffer of
+// the file's size, close. The buffer is fresh each time, as the load's memory is: a warm one kept
+// across runs would spare the read the page faults the load pays.
 void ReadFiles(const std::vector<std::string>& files)
 {
-    static std::vector<char> buffer(1 << 20);
     for (const std::string& f : files) {
         int fd = open(f.c_str(), O_RDONLY);
-        while (fd >= 0 && read(fd, buffer.data(), buffer.size()) > 0) {
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0) {
+            if (fd >= 0) {
+                close(fd);
+            }
+            continue;
         }
-        if (fd >= 0) {
-            close(fd);
+        size_t size = static_cast<size_t>(st.st_size);
+        std::unique_ptr<char[]> buffer(new char[size > 0 ? size : 1]);
+        ssize_t n = 1;
+        for (size_t got = 0; got < size && n > 0; got += static_cast<size_t>(n)) {
+            n = read(fd, buffer.get() + got, size - got);
+            n = n > 0 ? n : 0;
         }
+        benchmark::DoNotOptimize(buffer.get());
+        close(fd);
     }
 }
 

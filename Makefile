@@ -102,4 +102,26 @@ soak: build
 	  --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED)
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-deb
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-deb build-web
+
+# The browser build into build-web/ (index.html, velmarine.js, .wasm, .data) with Debian's emscripten,
+# over the data pack of the native build; and a local server for it on 127.0.0.1.
+WEB_PORT ?= 8038
+.PHONY: web serve-web web-test
+web: configure
+	@scripts/deps.sh web
+	@cmake --build $(BUILD) -j$(JOBS) --target datapack
+	@# The pack only: state files a desktop run left in the data folder stay out of the page.
+	@rm -rf build-web/cmake/pack && mkdir -p build-web/cmake/pack && cp -r $(BUILD)/Data/. build-web/cmake/pack/ && \
+	  find build-web/cmake/pack -name '*.dat' -o -name '*.tmp' | xargs -r rm -f
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web/cmake -DVM_WEB_OUT=$(CURDIR)/build-web \
+	  -DVM_WEB_DATA=$(CURDIR)/build-web/cmake/pack -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build build-web/cmake -j$(JOBS)
+	@echo "the browser build is in build-web/ (make serve-web)"
+
+# The WebAssembly parity run and the end-to-end test in chromium (web/test/run.sh).
+web-test: build web
+	web/test/run.sh $(BUILD) build-web
+
+serve-web: web
+	python3 web/serve.py build-web $(WEB_PORT)

@@ -18,6 +18,7 @@ int32_t activeFlag = 0;      // neither minimised nor hidden
 int32_t focusFlag = 0;       // has the input focus
 uint32_t previousTick = 0;
 bool previousTickSet = false;
+bool running = false;        // started and the loop not yet ended
 
 const char* const kClassName = "QuentaxClassGame";
 const char* const kTitle = "Kestan Velmarine II";
@@ -114,20 +115,23 @@ bool RunFrame()
     return true;
 }
 
-void RunMainLoop()
+// One pass of the main loop: every waiting message (waiting for one while the window is inactive, when
+// the caller lets the turn block), then at most one frame. False once the loop has ended.
+bool RunTurn(bool mayWait)
 {
     PlatMessage message = PlatMessage{nullptr, 0, 0, 0};
     for (;;) {
-        bool got = activeFlag ? PlatPeekMessage(&message) : PlatGetMessage(&message);
-        if (got) {
-            PlatDispatchMessage(&message);
-        } else if (!RunFrame()) {
-            return;
+        bool got = (activeFlag || !mayWait) ? PlatPeekMessage(&message) : PlatGetMessage(&message);
+        if (!got) {
+            break;
         }
+        PlatDispatchMessage(&message);
         if (message.message == PLAT_MSG_QUIT) {
-            return;
+            return false;
         }
     }
+    // An empty wait is the end of the loop; an empty peek is followed by a frame.
+    return message.message != PLAT_MSG_QUIT && RunFrame();
 }
 
 // The current scene leaves for a name no scene bears, so the last Update unloads it.
@@ -149,7 +153,7 @@ void DestroyApplication()
 
 }  // namespace
 
-int32_t RunApplication(ApplicationFactory create)
+bool StartApplication(ApplicationFactory create)
 {
     application = nullptr;
     window = nullptr;
@@ -157,24 +161,25 @@ int32_t RunApplication(ApplicationFactory create)
     focusFlag = 0;
     previousTick = 0;
     previousTickSet = false;
+    running = false;
     PlatClearMessages();
 
     WideString className(kClassName);
     WideString title(kTitle);
-    PlatWindow* running = PlatFindWindow(className.CStr(), title.CStr());
-    if (running) {
-        PlatBringToFront(running);
-        return 0;
+    PlatWindow* other = PlatFindWindow(className.CStr(), title.CStr());
+    if (other) {
+        PlatBringToFront(other);
+        return false;
     }
     PlatRegisterWindowClass(className.CStr(), WindowProcedure);
     application = create();
     if (!application) {
-        return 0;
+        return false;
     }
     window = PlatCreateWindow(className.CStr(), title.CStr(), 0, 0, PlatGetScreenWidth(), PlatGetScreenHeight());
     if (!window) {
         DestroyApplication();
-        return 0;
+        return false;
     }
     PlatSetFullScreen(window, PLAT_FULLSCREEN_FLAGS);
     PlatSeedRandom(PlatGetTickCount());
@@ -182,7 +187,8 @@ int32_t RunApplication(ApplicationFactory create)
         WriteLog("Failed to create share data");
         DestroyApplication();
         PlatDestroyWindow(window);
-        return 0;
+        window = nullptr;
+        return false;
     }
     application->OpenDisplay(window);
     application->RegisterScenes();
@@ -190,11 +196,42 @@ int32_t RunApplication(ApplicationFactory create)
     application->Update(0.0f, false);
     PlatShowWindow(window);
     PlatUpdateWindow(window);
+    running = true;
+    return true;
+}
 
-    RunMainLoop();
+bool RunApplicationTurn(bool mayWait)
+{
+    if (!running) {
+        return false;
+    }
+    if (!RunTurn(mayWait)) {
+        running = false;
+    }
+    return running;
+}
+
+void FinishApplication()
+{
+    if (!application) {
+        return;
+    }
+    running = false;
     ShutDown();
     DestroyApplication();
     PlatDestroyWindow(window);
     window = nullptr;
+}
+
+Application* RunningApplication() { return running ? application : nullptr; }
+
+int32_t RunApplication(ApplicationFactory create)
+{
+    if (!StartApplication(create)) {
+        return 0;
+    }
+    while (RunApplicationTurn(true)) {
+    }
+    FinishApplication();
     return 0;
 }

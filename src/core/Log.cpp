@@ -9,6 +9,7 @@ void WriteLog(const String& message)
     PlatDateTime now;
     PlatGetLocalTime(&now);
     String name = String(now.year, 10) + "_" + String(now.month, 10) + "_" + String(now.day, 10) + ".log";
+    PlatEchoLog(message.CStr());
     WideString path(ProgramFolder() + "Log\\" + name);
     PlatFile* file = PlatOpenAppendText(path.CStr());
     if (!file) {

@@ -37,7 +37,7 @@ public:
     bool Acquire(const String& name, SurfaceRecord** record = nullptr);
     // One user less; the last one's release destroys the surface and its entry. False if not cached.
     bool Release(const String& name);
-    // The record of that name, or null. Called by bitmap handles after a successful Acquire.
+    // The record of that name, or null.
     SurfaceRecord* Find(const String& name) const;
     // Destroys every entry, record and surface and frees the table; the cache stays usable.
     // Called by the world's destructor before anything else.

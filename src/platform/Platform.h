@@ -28,6 +28,12 @@ bool PlatDeleteFile(const uint16_t* path);            // whether the file was de
 bool PlatRenameFile(const char* from, const char* to);  // replaces `to` in one step (same folder)
 bool PlatFileExists(const char* path);                // a file or folder of that name exists
 
+// Told after a file changed under its own name: a file written through PlatCreateWrite has closed, a
+// rename has put a file at `realPath` or taken it away, or a delete removed it (`gone`). For a host that
+// keeps a second copy of the files (the browser's durable storage). Null: nobody is told.
+typedef void (*PlatFileChangeHook)(const char* realPath, bool gone);
+void PlatSetFileChangeHook(PlatFileChangeHook hook);
+
 // The real file-system path a game path maps to (for tools, tests and messages); returns its length.
 int32_t PlatResolvePath(const char* path, char* out, int32_t capacity);
 
@@ -42,6 +48,9 @@ int32_t PlatGetProgramFolder(uint16_t* buffer, int32_t capacity);
 // Makes another folder the program folder, holding both the pack and the state files (the --data flag
 // and tests); null goes back to the folders chosen from where the executable lies.
 void PlatSetProgramFolder(const char* folder);
+// Sets the pack folder (only read) and the state folder (every file the game writes) apart, for a host
+// that keeps them in different places (the browser); the program folder is then the state folder.
+void PlatSetFolders(const char* pack, const char* state);
 // Chooses the folders from where the executable lies: "Data/std.gan" beside it makes its folder both;
 // else the pack comes from ../share/games/velmarine/ or the installed path and the state folder is
 // $XDG_DATA_HOME/velmarine/ (~/.local/share/velmarine/). False, after saying on stderr where it
@@ -74,3 +83,13 @@ PlatThread* PlatStartThread(void (*entry)(void*), void* argument);  // null on f
 void PlatJoinThread(PlatThread* thread);     // waits for the thread to end and frees the handle
 void PlatDetachThread(PlatThread* thread);   // frees the handle; the thread runs on
 void PlatSleep(uint32_t ms);                 // at least that many milliseconds
+// Whether this build has threads at all (the browser build has none); tests may switch them off.
+bool PlatThreadsAvailable();
+void PlatSetThreadsAvailable(bool available);
+
+// ---- Log echo ----
+
+// Every log line is handed here as well as to the log file; a host shows it (the browser's console).
+typedef void (*PlatLogEcho)(const char* line);
+void PlatSetLogEcho(PlatLogEcho echo);     // null: lines go to the file only
+void PlatEchoLog(const char* line);

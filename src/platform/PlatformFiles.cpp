@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@
 
 struct PlatFile {
     FILE* stream;
+    std::string written;  // the real path of a file opened for writing, told to the hook at its close
 };
 
 namespace {
@@ -44,6 +46,15 @@ bool stateFailureReported = false;
 // The state files below the program folder ("Data\Highscore.dat" and the rest); a name that starts
 // with one of them (a temporary file beside it) is a state file too. All of "Log\" is state.
 const char* const kStateFiles[] = {"HIGHSCORE.DAT", "SOUND.DAT", "CONTINUE.DAT"};
+std::atomic<PlatFileChangeHook> changeHook{nullptr};
+
+void TellChange(const std::string& realPath, bool gone)
+{
+    PlatFileChangeHook hook = changeHook.load();
+    if (hook) {
+        hook(realPath.c_str(), gone);
+    }
+}
 
 bool Exists(const std::string& path)
 {
@@ -384,7 +395,7 @@ PlatFile* Wrap(FILE* f)
     if (!f) {
         return nullptr;
     }
-    return new PlatFile{f};
+    return new PlatFile{f, std::string()};
 }
 
 }  // namespace
@@ -414,7 +425,15 @@ PlatFile* OpenWrite(const std::string& path, const char* mode)
 
 }  // namespace
 
-PlatFile* PlatCreateWrite(const char* path) { return OpenWrite(Resolve(path, true), "wb"); }
+PlatFile* PlatCreateWrite(const char* path)
+{
+    std::string p = Resolve(path, true);
+    PlatFile* file = OpenWrite(p, "wb");
+    if (file) {
+        file->written = p;
+    }
+    return file;
+}
 
 PlatFile* PlatOpenAppendText(const uint16_t* path) { return OpenWrite(Resolve(Narrow(path).c_str(), true), "a+"); }
 
@@ -453,6 +472,9 @@ bool PlatClose(PlatFile* file)
         return true;
     }
     bool ok = fclose(file->stream) == 0;
+    if (!file->written.empty()) {
+        TellChange(file->written, false);
+    }
     delete file;
     return ok;
 }
@@ -462,6 +484,9 @@ bool PlatDeleteFile(const uint16_t* path)
     std::string p = Resolve(Narrow(path).c_str());
     bool deleted = unlink(p.c_str()) == 0;
     ForgetListings(p, CurrentFolders().state);
+    if (deleted) {
+        TellChange(p, true);
+    }
     return deleted;
 }
 
@@ -472,8 +497,14 @@ bool PlatRenameFile(const char* from, const char* to)
     bool renamed = rename(source.c_str(), target.c_str()) == 0;
     ForgetListings(source, CurrentFolders().state);
     ForgetListings(target, CurrentFolders().state);
+    if (renamed) {
+        TellChange(source, true);
+        TellChange(target, false);
+    }
     return renamed;
 }
+
+void PlatSetFileChangeHook(PlatFileChangeHook hook) { changeHook.store(hook); }
 
 bool PlatFileExists(const char* path) { return Exists(Resolve(path)); }
 
@@ -536,6 +567,16 @@ void PlatSetProgramFolder(const char* folder)
         std::string f = RealFolder(folder);
         folders = Folders{f, f, f, false};
     }
+}
+
+void PlatSetFolders(const char* pack, const char* state)
+{
+    std::string p = RealFolder(pack ? pack : "");
+    std::string s = RealFolder(state ? state : "");
+    std::lock_guard<std::mutex> hold(folderLock);
+    folders = Folders{s, p, s, false};
+    foldersChosen = true;
+    stateFailureReported = false;
 }
 
 bool PlatChooseFolders()

@@ -1,4 +1,5 @@
-// PlatformSystem.cpp: tick counter (real or virtual), local time, the seeded generator and threads.
+// PlatformSystem.cpp: tick counter (real or virtual), local time, the seeded generator, threads and the
+// log echo.
 #include "platform/Platform.h"
 
 #include <pthread.h>
@@ -149,3 +150,28 @@ void PlatDetachThread(PlatThread* thread)
 }
 
 void PlatSleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+namespace {
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+std::atomic<bool> threadsAvailable{false};
+#else
+std::atomic<bool> threadsAvailable{true};
+#endif
+std::atomic<PlatLogEcho> logEcho{nullptr};
+
+}  // namespace
+
+bool PlatThreadsAvailable() { return threadsAvailable.load(); }
+
+void PlatSetThreadsAvailable(bool available) { threadsAvailable.store(available); }
+
+void PlatSetLogEcho(PlatLogEcho echo) { logEcho.store(echo); }
+
+void PlatEchoLog(const char* line)
+{
+    PlatLogEcho echo = logEcho.load();
+    if (echo && line) {
+        echo(line);
+    }
+}

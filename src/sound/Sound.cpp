@@ -277,10 +277,15 @@ void Sound::Play(bool loopIt)
     loop.store(loopIt);
     playing.store(true);
     queueRunning.store(true);
-    queueThread = PlatStartThread(QueueThreadMain, this);
+    if (PlatThreadsAvailable()) {
+        queueThread = PlatStartThread(QueueThreadMain, this);
+        if (!queueThread) {
+            WriteLog("Sound::Play: cannot start the hand-over thread; the buffers go to the device at once");
+        }
+    }
     if (!queueThread) {
-        queueRunning.store(false);
-        playing.store(false);
+        // No threads (the browser build) or none to be had: the hand-over runs here, so the sound still plays.
+        HandOver();
     }
 }
 

@@ -19,6 +19,8 @@ struct PlatThread;
 // comes between its buffers), by every notice, and by the main thread around a rewind. The main
 // thread rewinds or closes only after a device reset has taken every buffer back, and nothing ever
 // writes into a buffer the device still holds. While playing is off the device holds nothing.
+// Without threads (the browser build, or when none can be started) the hand-over runs inside Play,
+// and the device's notices come on the main thread from the window's event pump.
 class Sound {
 public:
     static constexpr uint32_t kBufferBytes = 4096;

@@ -247,3 +247,42 @@ TEST(MainLoop, OpenDisplayThenCloseDisplay)
         EXPECT_EQ(f.log.renders, 1);
     }
 }
+
+TEST(MainLoop, HostDrivenTurnsRunTheSameStepsAndFinishAnywhere)
+{
+    ScratchFolder folder;
+    LoopFixture f;
+    f.Turn(1000);
+    f.Turn(1016);
+    f.Turn(1050, {Msg(PLAT_MSG_SIZE, PLAT_SIZE_MINIMISED)});
+    f.Turn(1100);
+    ASSERT_TRUE(StartApplication(TestApplication::Create));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(RunApplicationTurn(false));
+    }
+    // One frame per turn with the loop's steps; a host's turn never waits, even minimised.
+    EXPECT_EQ(f.log.steps, (std::vector<float>{0.0f, 0.0f, 16 * 0.001f}));
+    EXPECT_EQ(f.window.waits, 0);
+    EXPECT_TRUE(f.window.turns.empty());
+    EXPECT_NE(RunningApplication(), nullptr);
+    // The page goes away before the loop has ended: shut-down runs in order, once.
+    FinishApplication();
+    FinishApplication();
+    EXPECT_EQ(RunningApplication(), nullptr);
+    EXPECT_FALSE(RunApplicationTurn(false));
+    EXPECT_EQ(f.log.events, Expected({"register scenes", "load STD_LOAD", "unload STD_LOAD", "close display",
+                                      "destroy application"}));
+}
+
+TEST(MainLoop, StartThatFindsAnotherInstanceLeavesNothingToRun)
+{
+    ScratchFolder folder;
+    LoopFixture f;
+    int32_t other = 0;
+    f.window.running = reinterpret_cast<PlatWindow*>(&other);
+    EXPECT_FALSE(StartApplication(TestApplication::Create));
+    EXPECT_EQ(f.window.raised, f.window.running);
+    EXPECT_FALSE(RunApplicationTurn(true));
+    FinishApplication();
+    EXPECT_TRUE(f.log.events.empty());
+}

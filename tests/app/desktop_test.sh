@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # desktop_test.sh: the real game in a window on a virtual X server: the window shows the game's own
 # frame, a click and keys reach the game, a second start only raises the window, and closing the
-# window shuts the game down with status 0.
+# window or SIGTERM shuts the game down with status 0.
 # Usage: desktop_test.sh GAME XTOOL DATA_FOLDER
 set -u
 game=$1
@@ -106,4 +106,28 @@ gpid=""
 [ "$status" -eq 0 ] || fail "the game ended with $status: $(cat "$work/game.log")"
 [ -e "$XDG_RUNTIME_DIR/velmarine.sock" ] && fail "the single-instance socket was left behind"
 [ -s "$work/desk/Data/Continue.dat" ] || fail "closing the window during a level saved no game"
+
+# SIGTERM, which SDL turns into a quit, shuts down the same way. Start again and continue the saved
+# game by keys (the level reads the save and deletes it), then stop the game with the signal.
+"$game" --data "$work/desk" --scale 2 --seed 3 >"$work/term.log" 2>&1 &
+gpid=$!
+window=$(timeout 20 xdotool search --sync --name '^Kestan Velmarine II$' | head -1)
+[ -n "$window" ] || fail "no window after the restart; game said: $(cat "$work/term.log")"
+shown=$(now)
+xdotool windowfocus --sync "$window"
+after 9000
+xdotool key --window "$window" Return
+after 11000
+xdotool key --window "$window" Return
+after 13000
+[ -e "$work/desk/Data/Continue.dat" ] && fail "the saved game was not continued: $(cat "$work/term.log")"
+kill -TERM "$gpid"
+for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$gpid" 2>/dev/null && fail "the game did not end on SIGTERM"
+wait "$gpid"
+status=$?
+gpid=""
+[ "$status" -eq 0 ] || fail "the game ended on SIGTERM with $status: $(cat "$work/term.log")"
+[ -e "$XDG_RUNTIME_DIR/velmarine.sock" ] && fail "SIGTERM left the single-instance socket behind"
+[ -s "$work/desk/Data/Continue.dat" ] || fail "SIGTERM during a level saved no game"
 echo "PASS"

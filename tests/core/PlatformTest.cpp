@@ -1,8 +1,10 @@
 // PlatformTest.cpp: case-insensitive game paths, the program path, ticks, the generator, threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "data/ProgramFolder.h"
@@ -30,6 +32,39 @@ TEST(PlatformFiles, GamePathsIgnoreCase)
     EXPECT_FALSE(folder.Exists("Data/Sound.dat"));
     EXPECT_EQ(PlatOpenRead((base + "Data").CStr()), nullptr);  // a folder is no file
     EXPECT_EQ(PlatOpenRead((base + "Data\\missing").CStr()), nullptr);
+}
+
+namespace {
+
+std::vector<std::string> changes;
+
+void RecordChange(const char* realPath, bool gone)
+{
+    std::string p(realPath);
+    changes.push_back((gone ? "gone " : "put ") + p.substr(p.find_last_of('/') + 1));
+}
+
+}  // namespace
+
+TEST(PlatformFiles, ChangeHookHearsEveryFileThatChangesUnderItsName)
+{
+    ScratchFolder folder;
+    folder.Write("Data/Old.dat", {1});
+    String data = ProgramFolder() + "Data\\";
+    changes.clear();
+    PlatSetFileChangeHook(RecordChange);
+    PlatFile* w = PlatCreateWrite((data + "New.dat.tmp").CStr());
+    ASSERT_NE(w, nullptr);
+    PlatWrite(w, "ab", 2);
+    EXPECT_TRUE(changes.empty());  // told at the close, once the bytes are there
+    PlatClose(w);
+    PlatClose(PlatOpenRead((data + "New.dat.tmp").CStr()));  // a read changes nothing
+    EXPECT_TRUE(PlatRenameFile((data + "New.dat.tmp").CStr(), (data + "Old.dat").CStr()));
+    EXPECT_TRUE(RemoveFile(data + "Old.dat"));
+    EXPECT_FALSE(RemoveFile(data + "Old.dat"));  // nothing there: nothing told
+    EXPECT_FALSE(PlatRenameFile((data + "Missing").CStr(), (data + "Old.dat").CStr()));
+    PlatSetFileChangeHook(nullptr);
+    EXPECT_EQ(changes, (std::vector<std::string>{"put New.dat.tmp", "gone New.dat.tmp", "put Old.dat", "gone Old.dat"}));
 }
 
 TEST(PlatformFiles, ProgramFolderKeepsTrailingBackslash)
@@ -132,4 +167,25 @@ TEST(PlatformFiles, DoubleScreenMarkerIsARegularFile)
     std::filesystem::remove(folder / "Double.qtx");
     folder.Write("double.QTX", {});  // found without case, like every game path below the folder
     EXPECT_TRUE(PlatHasDoubleScreen());
+}
+
+TEST(PlatformFiles, FoldersSetApartReadThePackAndWriteTheState)
+{
+    ScratchFolder outer;
+    outer.Write("pack/Data/std.gan", {1, 2});
+    outer.Write("state/Data/keep", {});
+    PlatSetFolders((outer / "pack").c_str(), (outer / "state").c_str());
+    String base = ProgramFolder();
+    std::string state = (outer / "state").string() + "/";
+    std::replace(state.begin(), state.end(), '/', '\\');
+    EXPECT_EQ(std::string(base.CStr()), state);  // the program folder is the state folder, in game form
+    PlatFile* f = PlatOpenRead((base + "DATA\\STD.GAN").CStr());
+    ASSERT_NE(f, nullptr);
+    PlatClose(f);
+    PlatFile* w = PlatCreateWrite((base + "Data\\Sound.dat").CStr());
+    ASSERT_NE(w, nullptr);
+    PlatClose(w);
+    EXPECT_TRUE(outer.Exists("state/Data/Sound.dat"));
+    EXPECT_FALSE(outer.Exists("pack/Data/Sound.dat"));
+    PlatSetProgramFolder(nullptr);
 }

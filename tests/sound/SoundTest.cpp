@@ -383,3 +383,23 @@ TEST_F(SoundTest, MainThreadNeverRacesTheQueueThreadOrTheNotices)
 }
 
 }  // namespace
+
+TEST_F(SoundTest, WithoutThreadsPlayHandsTheBuffersOverItself)
+{
+    PlatSetThreadsAvailable(false);
+    for (uint32_t size : {1000u, 3u * Sound::kBufferBytes + 100}) {
+        SCOPED_TRACE(size);
+        const Bytes data = Pattern(size, size);
+        Sound sound;
+        ASSERT_TRUE(sound.Load(Put("Menu.wav", WaveFile(data))));
+        device->SetPaused(true);
+        const size_t mark = device->Played().size();
+        sound.Play(false);
+        // No thread to wait for: the device holds the first buffers as soon as Play returns.
+        EXPECT_EQ(device->QueuedBuffers(), sound.IsSingleBuffer() ? 1 : Sound::kBufferCount);
+        device->SetPaused(false);
+        ASSERT_TRUE(WaitUntil([&] { return !sound.IsPlaying(); }));
+        EXPECT_EQ(Joined(device->Played(), mark), data);
+    }
+    PlatSetThreadsAvailable(true);
+}

@@ -123,9 +123,9 @@ Canvas NameForeground(const PackContext& ctx)
     Veil(c, Box{0, 0, 239, 319}, Hex(0x010A18, 0.25f));
     // Under the title the game draws the score that asks for the name: the hints stand below the grid.
     TextStyle small = LabelStyle(12, 0xE6FBFF, 0x9FDDF2);
-    DrawText(c, ctx.label, "Enter your name: tap the letters.", 120.0f, 276, Align::Centre, small);
+    DrawText(c, ctx.label, "Enter your name: tap or type it.", 120.0f, 276, Align::Centre, small);
     DrawText(c, ctx.label, "Back deletes one, End (tapped twice)", 120.0f, 291, Align::Centre, small);
-    DrawText(c, ctx.label, "keeps the name.", 120.0f, 306, Align::Centre, small);
+    DrawText(c, ctx.label, "or the Enter key keeps the name.", 120.0f, 306, Align::Centre, small);
     // The name box's outline pixels spill one pixel around it: keep that ring clear too.
     Box nameRing{kNameBox.left - 1, kNameBox.top - 1, kNameBox.right + 1, kNameBox.bottom + 1};
     DrawRim(c, nameRing, 2.0f, 3.0f);

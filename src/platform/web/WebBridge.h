@@ -1,0 +1,31 @@
+// WebBridge.h: the calls between the web backend and its JavaScript library (library.js), both ways.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Into the page (library.js).
+void vm_web_open_canvas(int width, int height);         // sizes the canvas and starts its pointer events
+void vm_web_present(const uint8_t* rgba, int width, int height);  // one frame of RGBA bytes
+void vm_web_full_screen();                               // toggles full screen; from a key or click handler
+int vm_web_other_tab();                                  // the game already runs in another tab of this browser
+void vm_web_notice(const char* text);                    // a line shown over the page instead of the game
+void vm_web_log(const char* line);                       // to the browser console
+int vm_web_document_hidden();
+int vm_web_store_put(const char* path, const uint8_t* data, int length);  // 0 when the storage refused it
+void vm_web_store_remove(const char* path);
+int vm_web_store_restore(const char* folder);            // files written back below the folder
+void vm_web_read_only(const char* folder);               // every file below it, the folders stay writable
+int vm_audio_open(int rate, int channels, int bits);     // a device id
+void vm_audio_write(int id, const uint8_t* data, int length, int loops);
+int vm_audio_take(int* ids, int capacity);               // devices of finished buffers, oldest first
+void vm_audio_reset(int id);                             // stops the device and forgets its buffers
+void vm_audio_close(int id);
+
+// Out of the page, into the game (WebMain.cpp).
+void vm_web_stylus(int kind, int x, int y);  // kind 0 down, 1 move, 2 up; x, y in screen pixels
+void vm_web_page_hide();                     // the page goes away: shut down now
+void vm_web_page_show();                     // the page came back from the back/forward cache
+const char* vm_web_scene();                  // the current scene's name, for the page's tests
+}

@@ -1,0 +1,98 @@
+// WebMain.cpp: the browser's entry point: the state folder restored and mirrored, the backends, and the
+// run driven one turn per animation frame, ended by the page's going away.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "app/Application.h"
+#include "app/EntryPoint.h"
+#include "app/GameApplication.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "platform/Display.h"
+#include "platform/Platform.h"
+#include "platform/WaveOut.h"
+#include "platform/Window.h"
+#include "platform/web/WebBridge.h"
+#include "platform/web/WebDisplay.h"
+#include "platform/web/WebStore.h"
+#include "platform/web/WebWaveOut.h"
+#include "platform/web/WebWindow.h"
+
+namespace {
+
+// The pack is preloaded below its folder (Data/) and made read-only; the state files the game writes
+// live in a folder of their own in memory, mirrored to the browser's storage.
+const char* const kPackFolder = "/pack";
+const char* const kStateFolder = "/state";
+
+WebDisplay display;
+WebWaveOut audio;
+WebWindow window(&audio);
+bool looping = false;
+
+void Stop()
+{
+    if (looping) {
+        emscripten_cancel_main_loop();
+        looping = false;
+    }
+    FinishApplication();
+}
+
+void Turn()
+{
+    if (!RunApplicationTurn(false)) {
+        Stop();
+        vm_web_notice("The game has ended. Reload the page to play again.");
+    }
+}
+
+void Start()
+{
+    if (looping || !StartApplication(GameApplication::Create)) {
+        return;
+    }
+    looping = true;
+    emscripten_set_main_loop(Turn, 0, 0);
+}
+
+void EchoLog(const char* line) { vm_web_log(line); }
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void vm_web_stylus(int kind, int x, int y) { window.Stylus(kind, x, y); }
+
+// Runs inside the page's pagehide event: the shut-down saves the level under way, and the mirror has
+// written it to the storage before the handler returns.
+EMSCRIPTEN_KEEPALIVE void vm_web_page_hide() { Stop(); }
+
+EMSCRIPTEN_KEEPALIVE void vm_web_page_show() { Start(); }
+
+EMSCRIPTEN_KEEPALIVE const char* vm_web_scene()
+{
+    Application* app = RunningApplication();
+    World* world = app ? app->GetWorld() : nullptr;
+    Scene* scene = world ? world->GetCurrentScene() : nullptr;
+    return scene ? scene->GetName().CStr() : "";
+}
+}
+
+int main()
+{
+    PlatSetLogEcho(EchoLog);
+    vm_web_read_only(kPackFolder);
+    mkdir(kStateFolder, 0700);
+    mkdir((std::string(kStateFolder) + "/Data").c_str(), 0700);
+    WebStoreRestore(kStateFolder);
+    WebStoreMirror(kStateFolder);
+    PlatSetFolders(kPackFolder, kStateFolder);
+    PlatSetWindowBackend(&window);
+    PlatSetDisplayBackend(&display);
+    PlatSetWaveOutBackend(&audio);
+    Start();
+    return 0;
+}

@@ -1,0 +1,9 @@
+// WebStore.h: the state files kept in the browser's durable storage as well as in the in-memory folder.
+#pragma once
+
+// Writes the stored files back below `folder` (in memory), before the game reads any; returns how many.
+int WebStoreRestore(const char* folder);
+// From now on every state file below `folder` that changes under its own name is copied to the
+// storage at once, synchronously, so a page closed right after a save keeps it. Temporary files
+// (".tmp") and the log folder are left out.
+void WebStoreMirror(const char* folder);

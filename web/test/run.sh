@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# run.sh: the browser build's checks: the headless game as WebAssembly under Node gives the native run's
+# screenshots and state files byte for byte, and the page passes its end-to-end test in chromium.
+# Usage: web/test/run.sh [NATIVE_BUILD] [WEB_BUILD]; both built beforehand (make build web).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+native="$(cd "${1:-$root/build}" && pwd)"
+web="$(cd "${2:-$root/build-web}" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Parity: the shots script on a scratch copy of the data pack, natively and under Node.
+for side in native wasm; do
+  mkdir -p "$work/$side/run"
+  cp -r "$native/Data" "$work/$side/run/"
+done
+(cd "$work/native" && "$native/velmarine" --headless --seed 7 --data run --script "$root/tests/scripts/shots.txt")
+(cd "$work/wasm" && node --no-experimental-fetch "$web/velmarine-headless.js" --headless --seed 7 --data run \
+  --script "$root/tests/scripts/shots.txt")
+shots=$(find "$work/native/shots" -name '*.png' | wc -l)
+[ "$shots" -gt 0 ] || { echo "parity: the native run made no screenshots" >&2; exit 1; }
+if ! diff -r "$work/native" "$work/wasm"; then
+  echo "parity: the WebAssembly run differs from the native one" >&2
+  exit 1
+fi
+echo "parity: $shots screenshots and every state file the same under WebAssembly"
+
+# End to end: playwright-core from npm, kept in web/test/node_modules; the browser is the system's.
+cd "$root/web/test"
+[ -d node_modules/playwright-core ] || npm install --no-audit --no-fund --silent
+node e2e.js "$web" ${WEB_E2E_ARGS:-}

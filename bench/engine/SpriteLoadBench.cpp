@@ -134,29 +134,39 @@ Fixture& Shared()
     return fixture;
 }
 
-// The bytes of the files with read(), as the loader's reference: open, read whole into a buffer of
-// the file's size, close. The buffer is fresh each time, as the load's memory is: a warm one kept
-// across runs would spare the read the page faults the load pays.
+// The bytes of one file with read(), as the loader's reference, read as the load reads it: a bitmap
+// whole into fresh memory of its size (the load reads pixels straight into a new surface), a
+// collection in the 4 KB pieces its reader takes, into a fresh piece. Fresh each time, as the load's
+// memory is: a warm buffer kept across runs would spare the read the page faults the load pays.
+void ReadFile(const std::string& path, bool whole)
+{
+    int fd = open(path.c_str(), O_RDONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return;
+    }
+    size_t size = static_cast<size_t>(st.st_size);
+    size_t piece = whole ? (size > 0 ? size : 1) : 4096;
+    std::unique_ptr<char[]> buffer(new char[piece]);
+    for (size_t got = 0; got < size;) {
+        ssize_t n = read(fd, buffer.get() + (whole ? got : 0), whole ? size - got : piece);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    benchmark::DoNotOptimize(buffer.get());
+    close(fd);
+}
+
+// The collection (first of the files) and its bitmaps.
 void ReadFiles(const std::vector<std::string>& files)
 {
-    for (const std::string& f : files) {
-        int fd = open(f.c_str(), O_RDONLY);
-        struct stat st;
-        if (fd < 0 || fstat(fd, &st) != 0) {
-            if (fd >= 0) {
-                close(fd);
-            }
-            continue;
-        }
-        size_t size = static_cast<size_t>(st.st_size);
-        std::unique_ptr<char[]> buffer(new char[size > 0 ? size : 1]);
-        ssize_t n = 1;
-        for (size_t got = 0; got < size && n > 0; got += static_cast<size_t>(n)) {
-            n = read(fd, buffer.get() + got, size - got);
-            n = n > 0 ? n : 0;
-        }
-        benchmark::DoNotOptimize(buffer.get());
-        close(fd);
+    for (size_t i = 0; i < files.size(); i++) {
+        ReadFile(files[i], i > 0);
     }
 }
 

@@ -162,11 +162,17 @@ void ReadFile(const std::string& path, bool whole)
     close(fd);
 }
 
-// The collection (first of the files) and its bitmaps.
-void ReadFiles(const std::vector<std::string>& files)
+// The collection (first of the files) and its bitmaps, timed as the loads are: each run starts from
+// a heap that has given its free memory back, so the read's buffers fault in as the load's do.
+void TimeReads(benchmark::State& state, const std::vector<std::string>& files)
 {
-    for (size_t i = 0; i < files.size(); i++) {
-        ReadFile(files[i], i > 0);
+    for (auto _ : state) {
+        for (size_t i = 0; i < files.size(); i++) {
+            ReadFile(files[i], i > 0);
+        }
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
     }
 }
 
@@ -220,9 +226,7 @@ void BM_ReadCollection(benchmark::State& state)
 {
     Shared().Collection(static_cast<int>(state.range(0)));
     std::vector<std::string> files = {Shared().File(static_cast<int>(state.range(0))).string()};
-    for (auto _ : state) {
-        ReadFiles(files);
-    }
+    TimeReads(state, files);
 }
 BENCHMARK(BM_ReadCollection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
@@ -299,9 +303,7 @@ void BM_ReadPack(benchmark::State& state)
         state.SkipWithError("no data pack beside the benchmark program");
         return;
     }
-    for (auto _ : state) {
-        ReadFiles(pack.files);
-    }
+    TimeReads(state, pack.files);
 }
 BENCHMARK(BM_ReadPack)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 

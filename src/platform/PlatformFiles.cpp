@@ -403,11 +403,21 @@ PlatFile* Wrap(FILE* f)
 PlatFile* PlatOpenRead(const char* path)
 {
     std::string p = Resolve(path);
+    // Opened, then checked: one path lookup. Without blocking, so a pipe of that name does not hang
+    // the open; a folder or a pipe is no file.
+    int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st;
-    if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return nullptr;  // a folder opens under stdio but reads nothing; it is no file
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return nullptr;
     }
-    return Wrap(fopen(p.c_str(), "rb"));
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+    }
+    return Wrap(f);
 }
 
 namespace {

@@ -1,27 +1,17 @@
-// ContinueFuzz.cpp: fuzz target for the scrambled stream and the saved game "Data\Continue.dat".
+// ContinueFuzz.cpp: fuzz target for the saved game "Data\Continue.dat", read straight by its reader.
 //
-// The first input byte picks the form: even, the rest is a payload written through the scrambled
-// output stream with the installation key, so the reader gets past the checksum and the board
-// record itself is fuzzed; odd, the rest is the file as stored (tag, lead bytes and checksum
-// fuzzed). The gameplay scene then continues the saved game as the level choice's "continue" does,
-// plays a few frames of taps and keys, and is left; a game it saved must read back.
+// The input is a saved game in either form (fuzz::WriteSavedGame). `ReadContinueFile` must either
+// refuse it, leaving the board and the clock as they were, or give a board and a clock in range. A
+// restored board then runs a few steps and takes a tap; what it saves must read back as itself.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "app/GameWorld.h"
-#include "data/InstallationKey.h"
-#include "data/ScrambledFileStream.h"
-#include "engine/InputState.h"
 #include "game/Board.h"
 #include "game/ContinueSave.h"
-#include "game/GameplayScene.h"
 
 namespace {
-
-const char* const kFile = "Data/Continue.dat";
-const float kSteps[] = {0.0f, 1.0f / 60.0f, 0.1f, 0.45f, 2.5f, 40.0f};
 
 void Check(bool ok, const char* what)
 {
@@ -31,75 +21,48 @@ void Check(bool ok, const char* what)
     }
 }
 
-void WriteSealed(const uint8_t* payload, size_t size)
+std::vector<uint8_t> Stored(const Board* board)
 {
-    ScrambledFileOutputStream out(fuzz::GamePath(kFile));
-    Check(out.IsOpen(), "cannot create the saved game");
-    out.SetKey(InstallationKey());
-    if (size > 0) {
-        out.Write(payload, static_cast<int32_t>(size));
-    }
-    out.Close();
-}
-
-// One frame's input: a tap somewhere on the screen (mostly the board), a key, or nothing.
-void Feed(InputState* input, fuzz::Choices& choices)
-{
-    static const int32_t kKeys[] = {kKeySlotUp, kKeySlotDown, kKeySlotLeft, kKeySlotRight, kKeySlotStart, kKeySlotA};
-    switch (choices.Below(4)) {
-        case 0:
-            fuzz::Tap(input, choices);
-            break;
-        case 1:
-            input->released[kKeys[choices.Below(6)]] = 1;
-            break;
-        default:
-            break;
-    }
+    fuzz::MemoryStream out;
+    Check(board->SaveState(&out), "a restored board does not store");
+    return out.bytes;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static fuzz::Game* game = new fuzz::Game;
-    static GameplayScene* scene = nullptr;
-    if (!scene) {
-        scene = new GameplayScene;
-        game->Attach(scene, "STD_GAMEPLAY");
-    }
-    if (size == 0) {
+    if (!fuzz::WriteSavedGame(data, size)) {
         return 0;
     }
-    if (data[0] % 2 == 0) {
-        WriteSealed(data + 1, size - 1);
-    } else {
-        fuzz::WriteScratchFile(kFile, data + 1, size - 1);
-    }
     fuzz::Choices choices(data, size);
-    game->World()->SetLevelNumber(0);
-    game->ClearInput();
-    scene->ClearRequest();
-    scene->SetTime(0.0f);
-    Check(scene->Load(), "the gameplay scene did not load");
-    std::vector<uint8_t> left;
-    Check(!fuzz::ReadScratchFile(kFile, &left), "the saved game was not deleted once read");
-    Check(scene->GetBoard() != nullptr, "a continued game has no board");
-    int32_t frames = 1 + choices.Below(24);
-    for (int32_t i = 0; i < frames && scene->GetRequestedScene().IsEmpty(); ++i) {
-        Feed(game->World()->GetInput(), choices);
-        Check(game->Frame(scene, kSteps[choices.Below(6)], i == 0 || i + 1 == frames), "a frame of the continued game failed");
-    }
-    bool over = scene->GetElapsed() > GameplayScene::kEndSeconds;
-    scene->Unload();
-    scene->ClearRequest();
-    // A game the scene saved is one the next "continue" can read.
     Board* board = new Board;
-    float elapsed = 0.0f;
-    bool saved = fuzz::ReadScratchFile(kFile, &left);
-    Check(saved != over, over ? "a finished level was saved" : "an unfinished level was not saved");
-    Check(!saved || ReadContinueFile(board, elapsed), "the game's own saved game does not read back");
+    board->SetColourCount(4 + choices.Below(3));
+    Board* before = board;
+    float elapsed = -1.0f;
+    if (!ReadContinueFile(board, elapsed)) {
+        Check(board == before && elapsed == -1.0f, "a refused saved game changed the board or the clock");
+        delete board;
+        return 0;
+    }
+    Check(board != before, "a restored game kept the old board");
+    Check(elapsed >= 0.0f && elapsed <= kContinueMaxElapsed, "a restored clock out of range");
+    for (int32_t i = 0, steps = choices.Below(4); i < steps; ++i) {
+        board->Update(choices.Below(2) ? 1.0f / 60.0f : 0.5f, nullptr);
+    }
+    if (board->GetColumns() > 0 && board->GetRows() > 0) {
+        int32_t c = choices.Below(board->GetColumns());
+        int32_t r = choices.Below(board->GetRows());
+        if (board->Highlight(c, r) >= 2 && choices.Below(2)) {
+            board->Select(c, r);
+        }
+    }
+    Check(WriteContinueFile(board, elapsed), "a restored game does not save");
+    Board* again = new Board;
+    float clock = -1.0f;
+    Check(ReadContinueFile(again, clock), "the game's own saved game does not read back");
+    Check(clock == elapsed && Stored(again) == Stored(board), "a saved game reads back as another");
+    delete again;
     delete board;
-    fuzz::RemoveScratchFile(kFile);
     return 0;
 }

@@ -12,7 +12,9 @@
 
 #include "app/GameApplication.h"
 #include "app/GameWorld.h"
+#include "data/InstallationKey.h"
 #include "data/ProgramFolder.h"
+#include "data/ScrambledFileStream.h"
 #include "engine/InputState.h"
 #include "engine/Scene.h"
 #include "gfx/Gf2D.h"
@@ -120,11 +122,16 @@ void WriteScratchFile(const char* relative, const std::vector<uint8_t>& bytes)
 
 bool ReadScratchFile(const char* relative, std::vector<uint8_t>* bytes)
 {
-    std::ifstream in(Full(relative), std::ios::binary);
-    if (!in) {
+    std::FILE* f = std::fopen(Full(relative).c_str(), "rb");
+    if (!f) {
         return false;
     }
-    bytes->assign(std::istreambuf_iterator<char>(in), {});
+    bytes->clear();
+    uint8_t piece[4096];
+    for (size_t n; (n = std::fread(piece, 1, sizeof piece, f)) > 0;) {
+        bytes->insert(bytes->end(), piece, piece + n);
+    }
+    std::fclose(f);
     return true;
 }
 
@@ -138,6 +145,28 @@ String GamePath(const char* relative)
         path.Append(*c == '/' ? '\\' : *c);
     }
     return path;
+}
+
+bool WriteSavedGame(const uint8_t* data, size_t size)
+{
+    if (size == 0) {
+        return false;
+    }
+    if (data[0] % 2 != 0) {
+        WriteScratchFile("Data/Continue.dat", data + 1, size - 1);
+        return true;
+    }
+    ScrambledFileOutputStream out(GamePath("Data/Continue.dat"));
+    if (!out.IsOpen()) {
+        std::fprintf(stderr, "fuzz: cannot create the saved game\n");
+        std::abort();
+    }
+    out.SetKey(InstallationKey());
+    if (size > 1) {
+        out.Write(data + 1, static_cast<int32_t>(size - 1));
+    }
+    out.Close();
+    return true;
 }
 
 std::vector<uint8_t> SolidBitmap(int32_t w, int32_t h, uint16_t pixel)

@@ -31,6 +31,12 @@ void RemoveScratchFile(const char* relative);
 // The game path of a file in the program folder: ProgramFolder() + relative (backslashes).
 String GamePath(const char* relative);
 
+// The saved game "Data\Continue.dat" from an input of the saved-game targets: the first byte picks
+// the form. Even: the rest is a payload sealed through the scrambled output stream with the
+// installation key, so readers get past the checksum and the board record itself is fuzzed. Odd:
+// the rest is the file as stored (tag, lead bytes and checksum fuzzed). False for an empty input.
+bool WriteSavedGame(const uint8_t* data, size_t size);
+
 // A standard bottom-up 16-bit bitmap file of w x h pixels, all of one 5-6-5 value.
 std::vector<uint8_t> SolidBitmap(int32_t w, int32_t h, uint16_t pixel);
 

@@ -1,17 +1,14 @@
-// HighScoreFuzz.cpp: fuzz target for the high score file "Data\Highscore.dat", read by the high score scene.
+// HighScoreFuzz.cpp: fuzz target for the high score file "Data\Highscore.dat", read straight by its reader.
 //
-// The input is the file. The scene is visited as after a game (a score for a level, the name entry
-// in between when it qualifies) or from the main menu, its page is built, scrolled and drawn, and
-// it is left. What it leaves must read back as fifteen entries, the same it showed; a damaged file
-// it chose to keep must be left exactly as it was.
+// The input is the file. `HighScoreTables::Load` either reads fifteen entries or keeps the default
+// tables and leaves the file alone; a score is then filed as after a game (when it qualifies), the
+// page text built, and the tables saved: what is saved must read back as the tables, five entries
+// each (in the order kept: a hand-edited file may hold them in any order).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "app/GameWorld.h"
-#include "engine/InputState.h"
-#include "scenes/HighScoreScene.h"
 #include "scenes/HighScoreTable.h"
 
 namespace {
@@ -52,60 +49,34 @@ String TypedName(fuzz::Choices& choices)
     return name.IsEmpty() ? String("QTX") : name;
 }
 
-void Visit(fuzz::Game* game, HighScoreScene* scene, fuzz::Choices& choices)
-{
-    static const int32_t kKeys[] = {kKeySlotUp, kKeySlotDown, kKeySlotStart, kKeySlotB};
-    int32_t frames = 1 + choices.Below(12);
-    for (int32_t i = 0; i < frames && scene->GetRequestedScene().IsEmpty(); ++i) {
-        if (choices.Below(3) == 0) {
-            game->World()->GetInput()->released[kKeys[choices.Below(4)]] = 1;
-        }
-        Check(game->Frame(scene, choices.Below(2) ? 1.0f / 60.0f : 0.7f, i == 0 || i + 1 == frames), "a frame of the high scores failed");
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static fuzz::Game* game = new fuzz::Game;
-    static HighScoreScene* scene = nullptr;
-    if (!scene) {
-        scene = new HighScoreScene;
-        game->Attach(scene, "STD_HIGHSCORE");
-    }
     fuzz::WriteScratchFile(kFile, data, size);
     fuzz::Choices choices(data, size);
-    GameWorld* world = game->World();
-    const int32_t kScores[] = {0, 30000, 30001, 65000, 200000, 2147483647, -5};
-    world->SetLastScore(kScores[choices.Below(7)]);
-    world->SetLevelNumber(choices.Below(5));  // 0 (continued) to 4 (a level without a table)
-    world->SetPlayerName(String());
-    game->ClearInput();
-    scene->ClearRequest();
-    scene->SetTime(0.0f);
-    Check(scene->Load(), "the high score scene did not load");
-    if (scene->GetRequestedScene() == "STD_EDITNAME") {
-        scene->Unload();  // the switch to the name entry, which comes back with a name
-        scene->ClearRequest();
-        world->SetPlayerName(TypedName(choices));
-        scene->SetTime(0.0f);
-        Check(scene->Load(), "the high score scene did not load after the name entry");
-    }
-    Visit(game, scene, choices);
-    std::vector<uint8_t> before;
-    fuzz::ReadScratchFile(kFile, &before);
-    scene->Unload();
-    scene->ClearRequest();
-    std::vector<uint8_t> after;
-    Check(fuzz::ReadScratchFile(kFile, &after), "the high score file is gone");
-    HighScoreTables reread;
-    HighScoreFileState state = reread.Load(fuzz::GamePath(kFile));
+    HighScoreTables tables;
+    HighScoreFileState state = tables.Load(fuzz::GamePath(kFile));
     if (state != kHighScoreFileRead) {
-        Check(before == after, "a damaged high score file was neither rewritten nor left as it was");
-        return 0;
+        HighScoreTables defaults;
+        defaults.SetDefaults();
+        Check(state == kHighScoreFileDamaged, "a file that is there reads as missing");
+        Check(SameTables(tables, defaults), "a damaged file did not give the default tables");
+        std::vector<uint8_t> left;
+        Check(fuzz::ReadScratchFile(kFile, &left) && left == std::vector<uint8_t>(data, data + size),
+              "reading a damaged file changed it");
     }
-    Check(SameTables(reread, scene->GetTables()), "the tables written are not the tables shown");
+    const int32_t kScores[] = {0, 30000, 30001, 65000, 200000, 2147483647, -5};
+    int32_t table = HighScoreTables::TableIndex(choices.Below(5));
+    int32_t score = kScores[choices.Below(7)];
+    if (tables.Qualifies(table, score)) {
+        tables.File(table, score, TypedName(choices));
+    }
+    Check(tables.BuildText().Length() > 0, "an empty page text");
+    Check(tables.Save(fuzz::GamePath(kFile)), "the tables do not save");
+    HighScoreTables reread;
+    Check(reread.Load(fuzz::GamePath(kFile)) == kHighScoreFileRead, "the saved tables do not read back");
+    Check(SameTables(reread, tables), "the tables written are not the tables kept");
     for (int32_t t = 0; t < HighScoreTables::kLevels; ++t) {
         Check(reread.Table(t).Count() == HighScoreTables::kEntries, "a table without five entries");
     }

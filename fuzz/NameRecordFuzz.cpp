@@ -1,7 +1,7 @@
 // NameRecordFuzz.cpp: fuzz target for the name-entry record that the name entry keeps in "Data\Continue.dat".
 //
-// The input is the file. The name entry restores what it can, takes a few frames of keys, taps and
-// typed characters, draws its keyboard and is left. The record it leaves must give back, on the
+// The input is the file. The name entry (made once) restores what it can, takes a few frames of keys,
+// taps and typed characters, without drawing them, and is left. The record it leaves must give back, on the
 // next visit, exactly the name it held (or an empty one after End); the name it hands to the high
 // scores is never longer than the maximum.
 #include <cstdint>
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t frames = 1 + choices.Below(16);
     for (int32_t i = 0; i < frames && scene->GetRequestedScene().IsEmpty(); ++i) {
         Feed(world->GetInput(), choices);
-        Check(game->Frame(scene, choices.Below(2) ? 1.0f / 60.0f : 0.3f, i == 0 || i + 1 == frames), "a frame of the name entry failed");
+        Check(game->Frame(scene, choices.Below(2) ? 1.0f / 60.0f : 0.3f, false), "a frame of the name entry failed");
     }
     String held = scene->GetKeyboard().GetName();
     bool finished = scene->GetKeyboard().IsFinished();

@@ -1,17 +1,13 @@
-// SoundSettingFuzz.cpp: fuzz target for the sound setting "Data\Sound.dat", read by the loading scene.
+// SoundSettingFuzz.cpp: fuzz target for the sound setting "Data\Sound.dat", read straight by its reader.
 //
-// The input is the file. The loading scene reads it into the world's setting; the options scene
-// then opens on the item of that setting and takes a few keys. Whatever it chose must be what the
-// file holds afterwards, and a file it did not rewrite must be left as it was.
+// The input is the file. `ReadSoundSetting` must give the file's first four bytes as stored, or on
+// (1) for a shorter file, and leave the file alone; the setting the options then write must read
+// back and be the whole file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "app/GameWorld.h"
-#include "engine/InputState.h"
-#include "scenes/LoadScene.h"
-#include "scenes/OptionScene.h"
 #include "scenes/SoundSetting.h"
 
 namespace {
@@ -35,43 +31,16 @@ int32_t Stored(const std::vector<uint8_t>& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static fuzz::Game* game = new fuzz::Game;
-    static LoadScene* load = nullptr;
-    static OptionScene* options = nullptr;
-    if (!load) {
-        load = new LoadScene;
-        game->Attach(load, "STD_LOAD");
-        options = new OptionScene;
-        game->Attach(options, "STD_OPTION");
-    }
-    fuzz::WriteScratchFile(kFile, data, size);
-    fuzz::Choices choices(data, size);
-    GameWorld* world = game->World();
-    world->SetSoundEnabled(choices.Below(2));
-    Check(load->Load(), "the loading scene did not load");
-    int32_t expected = size >= 4 ? Stored(std::vector<uint8_t>(data, data + 4)) : 1;
-    Check(world->GetSoundEnabled() == expected, "the setting read is not the file's value (or on for a short file)");
-    load->Unload();
-
-    static const int32_t kKeys[] = {kKeySlotUp, kKeySlotDown, kKeySlotLeft, kKeySlotStart, kKeySlotStart};
-    game->ClearInput();
-    options->ClearRequest();
-    options->SetTime(0.0f);
-    Check(options->Load(), "the options did not load");
-    for (int32_t i = 0; i < 200 && options->GetRequestedScene().IsEmpty(); ++i) {
-        if (choices.Below(4) == 0) {
-            world->GetInput()->released[kKeys[choices.Below(5)]] = 1;
-        }
-        Check(game->Frame(options, 0.05f, i % 16 == 0), "a frame of the options failed");
-    }
-    std::vector<uint8_t> after;
-    bool present = fuzz::ReadScratchFile(kFile, &after);
-    std::vector<uint8_t> before(data, data + size);
-    if (after != before) {
-        Check(present && after.size() == 4 && Stored(after) == world->GetSoundEnabled() &&
-                  (Stored(after) == 0 || Stored(after) == 1),
-              "the options wrote something other than the setting they applied");
-    }
-    Check(ReadSoundSetting() == world->GetSoundEnabled() || after == before, "the setting does not read back");
+    std::vector<uint8_t> given(data, data + size);
+    fuzz::WriteScratchFile(kFile, given);
+    int32_t expected = size >= 4 ? Stored(given) : 1;
+    Check(ReadSoundSetting() == expected, "the setting read is not the file's value (or on for a short file)");
+    std::vector<uint8_t> left;
+    Check(fuzz::ReadScratchFile(kFile, &left) && left == given, "reading the setting changed the file");
+    int32_t chosen = fuzz::Choices(data, size).Below(2);
+    Check(WriteSoundSetting(chosen), "the setting does not save");
+    Check(fuzz::ReadScratchFile(kFile, &left) && left.size() == 4 && Stored(left) == chosen,
+          "the file holds something other than the setting written");
+    Check(ReadSoundSetting() == chosen, "the setting does not read back");
     return 0;
 }

@@ -1,16 +1,15 @@
-// WaveFuzz.cpp: fuzz target for the wave loader, playing through the headless wave output.
+// WaveFuzz.cpp: fuzz target for the wave loader, on a device that opens at once and never plays.
 //
-// The input is a wave file. A sound that loads is played once to its end, played looping for a
-// moment and stopped, and closed, on devices that finish every buffer at once, so streaming runs
-// its refills against the file's real length whatever its data chunk claims.
+// The input is a wave file. `Sound::Load` reads its layout and, for a short sound, its samples; a
+// sound that loads must have a playable format and its data inside the file, and closing it must give
+// its device back. The device starts no thread and is never waited for, so a run costs only the
+// reading (playing through real devices is the sound tests' part).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "platform/Platform.h"
 #include "platform/WaveOut.h"
-#include "platform/headless/HeadlessWaveOut.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -23,41 +22,46 @@ void Check(bool ok, const char* what)
     }
 }
 
+// Devices that take every format the forwarding layer lets through and hold no buffer.
+class QuietWaveOut : public WaveOutBackend {
+public:
+    bool Open(PlatWaveOut** device, const PlatWaveFormat&, PlatWaveOutProc, void*) override
+    {
+        *device = new PlatWaveOut;
+        ++open;
+        return true;
+    }
+    bool Write(PlatWaveOut*, PlatWaveHeader*) override { return false; }  // nothing plays here
+    bool Reset(PlatWaveOut*) override { return true; }
+    bool Close(PlatWaveOut* device) override
+    {
+        delete device;
+        --open;
+        return true;
+    }
+
+    int32_t open = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // A backend per input: it keeps every buffer it played.
-    HeadlessWaveOut backend(0.0);
-    HeadlessWaveOut* output = &backend;
+    static QuietWaveOut* output = new QuietWaveOut;
+    static Sound* sound = new Sound;  // as the game's shared sounds: loaded again and again
     PlatSetWaveOutBackend(output);
     fuzz::WriteScratchFile("Data/x.wav", data, size);
-    fuzz::Choices choices(data, size);
-    Sound sound;
-    if (!sound.Load(fuzz::GamePath("Data/x.wav"))) {
-        Check(!sound.IsLoaded() && output->OpenDevices() == 0, "a refused wave file left a device open");
-        sound.Play(false);  // does nothing
-        PlatSetWaveOutBackend(nullptr);
+    if (!sound->Load(fuzz::GamePath("Data/x.wav"))) {
+        Check(!sound->IsLoaded() && output->open == 0, "a refused wave file left a device open");
         return 0;
     }
-    Check(PlatWaveFormatPlayable(sound.Format()), "a sound loaded with a format no device plays");
-    sound.Play(false);
+    Check(output->open == 1, "a loaded sound has no device of its own");
+    Check(PlatWaveFormatPlayable(sound->Format()), "a sound loaded with a format no device plays");
+    Check(uint64_t(sound->DataStart()) + sound->DataLength() <= size, "a sound's data runs past the end of its file");
+    fuzz::Choices choices(data, size);
     if (choices.Below(2)) {
-        PlatSleep(static_cast<uint32_t>(choices.Below(2)));
-        sound.Play(false);  // again while it may still sound, as the effects are played
+        sound->Close();
+        Check(!sound->IsLoaded() && output->open == 0, "a closed sound kept its device");
     }
-    // Let the device hand its buffers back, so the notices refill them from the file to its end.
-    for (int waited = 0; waited < 50 && sound.IsPlaying(); ++waited) {
-        PlatSleep(1);
-    }
-    sound.Stop();
-    sound.Play(true);
-    PlatSleep(static_cast<uint32_t>(choices.Below(3)));  // a looping sound goes round a few times
-    sound.Stop();
-    sound.Play(choices.Below(2) != 0);
-    sound.Close();
-    Check(output->OpenDevices() == 0 && output->QueuedBuffers() == 0, "a closed sound left its device or buffers");
-    Check(output->HeldBufferChanges() == 0, "a buffer was rewritten while the device held it");
-    PlatSetWaveOutBackend(nullptr);
     return 0;
 }

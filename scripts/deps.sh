@@ -12,9 +12,9 @@ play=(cmake g++ make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core fo
 test=(libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-dev xvfb xdotool libx11-dev)
 # package: the Debian package and the checks of its desktop entry, metainfo and contents.
 package=(dpkg-dev lintian appstream desktop-file-utils mmdebstrap)
-# web: the browser build and its end-to-end test (npm comes with nodejs; playwright-core from npm).
+# web: the browser build and its end-to-end test (npm comes with nodejs; playwright-core from npm,
+# at the version web/test/package.json pins, into web/test/node_modules).
 web=(emscripten chromium nodejs)
-web_npm=(playwright-core)
 
 list=false
 if [ "${1:-}" = "--list" ]; then
@@ -54,9 +54,7 @@ fi
 
 for g in "${groups[@]}"; do
   if [ "$g" = web ]; then
-    root=$(npm root -g)
-    for m in "${web_npm[@]}"; do
-      [ -d "$root/$m" ] || { echo "deps: installing $m (npm, global)"; $sudo npm install -g --silent "$m"; }
-    done
+    (cd "$(dirname "$0")/../web/test" && [ -d node_modules/playwright-core ] ||
+      { echo "deps: installing playwright-core (npm, web/test)"; npm install --no-audit --no-fund --silent; })
   fi
 done

@@ -3,6 +3,7 @@
 # corpus plus the inputs found so far; a crash, a leak or a hang makes the exit status 1.
 #
 #   scripts/fuzz.sh [TARGET...]        every target when none is named (bitmap sprites wave ...)
+# The summary gives per target: executions, exec/s, crashes, peak memory after one minute and at the end.
 #   FUZZ_SECONDS=60   seconds per target            FUZZ_JOBS=1   targets run side by side
 #   FUZZ_BUILD=build-fuzz   the build folder        FUZZ_WORK=$FUZZ_BUILD/fuzz-work  found inputs, logs
 #   FUZZ_ARGS="..."   more libFuzzer flags (e.g. -runs=1000000 instead of a time)
@@ -16,12 +17,23 @@ seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD:-build-fuzz}
 work=${FUZZ_WORK:-$build/fuzz-work}
-all=(bitmap sprites wave continue highscore soundsetting namerecord script pathcase)
+all=(bitmap sprites spriteinfo wave continue savedgame gameplay highscore soundsetting namerecord script scriptrun commandline
+  pathcase)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
+# Targets that read the same kind of file as another share its seeds and dictionary.
+kind_of() {
+  case $1 in
+    spriteinfo) echo sprites ;;
+    savedgame|gameplay) echo continue ;;
+    scriptrun) echo script ;;
+    *) echo "$1" ;;
+  esac
+}
+
 for t in "${targets[@]}"; do
-  [ -d "fuzz/corpus/$t" ] || { echo "fuzz: no target '$t' (targets: ${all[*]})" >&2; exit 2; }
+  [ -d "fuzz/corpus/$(kind_of "$t")" ] || { echo "fuzz: no target '$t' (targets: ${all[*]})" >&2; exit 2; }
 done
 
 echo "fuzz: building the targets in $build (clang, libFuzzer, ASan, UBSan)"
@@ -34,12 +46,20 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 run_one() {
-  local t=$1
+  local t=$1 kind
+  kind=$(kind_of "$t")
   mkdir -p "$work/corpus/$t"
   # shellcheck disable=SC2086
   "$build/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -print_final_stats=1 \
-    -dict="fuzz/dict/$t.dict" -artifact_prefix="$work/artifacts/$t-" ${FUZZ_ARGS:-} \
-    "$work/corpus/$t" "fuzz/corpus/$t" >"$work/logs/$t.log" 2>&1
+    -dict="fuzz/dict/$kind.dict" -artifact_prefix="$work/artifacts/$t-" ${FUZZ_ARGS:-} \
+    "$work/corpus/$t" "fuzz/corpus/$kind" >"$work/logs/$t.log" 2>&1 &
+  local pid=$! rc=0
+  # The peak memory after the first minute, to hold the final peak against (a slow leak shows).
+  ( sleep 60; awk '/^VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status" >"$work/logs/$t.rss60" 2>/dev/null ) &
+  local sampler=$!
+  wait "$pid" || rc=$?
+  kill "$sampler" 2>/dev/null || true
+  return "$rc"
 }
 
 echo "fuzz: ${targets[*]}: ${seconds} s each, ${jobs} at a time; logs in $work/logs"
@@ -55,7 +75,7 @@ done
 wait
 
 failed=0
-printf '%-14s %12s %9s %7s %7s %7s  %s\n' target executions "exec/s" cov ft corpus result
+printf '%-13s %11s %7s %7s %8s %8s %6s %6s %6s  %s\n' target executions "exec/s" crashes "MB@1min" "peak MB" cov ft corpus result
 for t in "${targets[@]}"; do
   log="$work/logs/$t.log"
   rc=$(cat "$work/logs/$t.status" 2>/dev/null || echo 1)
@@ -64,13 +84,17 @@ for t in "${targets[@]}"; do
   last=$(grep -E '^#[0-9]+' "$log" | grep -o 'cov: [0-9]* ft: [0-9]*' | tail -1)
   cov=$(echo "$last" | awk '{print $2}')
   ft=$(echo "$last" | awk '{print $4}')
-  files=$(find "$work/corpus/$t" "fuzz/corpus/$t" -type f | wc -l)
+  peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
+  early=$(cat "$work/logs/$t.rss60" 2>/dev/null || true)
+  crashes=$(find "$work/artifacts" -name "$t-*" -type f | wc -l)
+  files=$(find "$work/corpus/$t" "fuzz/corpus/$(kind_of "$t")" -type f | wc -l)
   result=ok
   if [ "$rc" != 0 ]; then
     result="FAILED: $(grep -m1 -E 'ERROR: |fuzz_[a-z]+: ' "$log" || echo "status $rc")"
     failed=1
   fi
-  printf '%-14s %12s %9s %7s %7s %7s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$files" "$result"
+  printf '%-13s %11s %7s %7s %8s %8s %6s %6s %6s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "$crashes" "${early:--}" \
+    "${peak:-?}" "${cov:-?}" "${ft:-?}" "$files" "$result"
 done
 
 if [ "$failed" != 0 ]; then
@@ -78,6 +102,6 @@ if [ "$failed" != 0 ]; then
   echo "fuzz: a target failed; the input that did it:"
   ls -1 "$work/artifacts" | sed "s|^|  $work/artifacts/|"
   echo "Reproduce with: $build/fuzz_TARGET ARTIFACT  (the log in $work/logs/TARGET.log has the report)."
-  echo "Once mended, copy the input into fuzz/corpus/TARGET/ and commit it with the fix."
+  echo "Once mended, copy the input into the target's fuzz/corpus/ folder and commit it with the fix."
   exit 1
 fi

@@ -1,6 +1,9 @@
 // TestSupport.h: a scratch program folder per test, made the program folder while it lives.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,4 +49,27 @@ public:
     bool Exists(const std::string& rel) const { return std::filesystem::exists(path / rel); }
 
     std::filesystem::path path;
+};
+
+// While it lives, no file of this process grows past `bytes`, as on a full disk: a write beyond it
+// fails ("File too large") instead of stopping the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+
+private:
+    struct rlimit saved;
+    void (*previous)(int);
 };

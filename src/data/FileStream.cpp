@@ -48,26 +48,26 @@ int32_t FileInputStream::Read(void* buffer, int32_t count)
     return n > 0 ? n : 0;
 }
 
-bool FileInputStream::Seek(int32_t position)
+bool FileInputStream::Seek(int64_t position)
 {
     return file && position >= 0 && PlatSeek(file, position, PLAT_SEEK_SET);
 }
 
-int32_t FileInputStream::Tell() const
+int64_t FileInputStream::Tell() const
 {
     return file ? PlatTell(file) : -1;
 }
 
-int32_t FileInputStream::Size()
+int64_t FileInputStream::Size()
 {
     if (!file) {
         return -1;
     }
-    int32_t here = PlatTell(file);
+    int64_t here = PlatTell(file);
     if (here < 0 || !PlatSeek(file, 0, PLAT_SEEK_END)) {
         return -1;
     }
-    int32_t size = PlatTell(file);
+    int64_t size = PlatTell(file);
     if (!PlatSeek(file, here, PLAT_SEEK_SET)) {
         return -1;
     }

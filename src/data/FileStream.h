@@ -20,9 +20,9 @@ public:
     virtual bool Close();                       // true if nothing was open or the close succeeded
 
     bool IsOpen() const { return file != nullptr; }
-    bool Seek(int32_t position);                // absolute byte position
-    int32_t Tell() const;                       // current position, -1 when closed
-    int32_t Size();                             // length in bytes, position kept; -1 when closed
+    bool Seek(int64_t position);                // absolute byte position
+    int64_t Tell() const;                       // current position, -1 when closed
+    int64_t Size();                             // length in bytes, position kept; -1 when closed
 
 protected:
     PlatFile* file;

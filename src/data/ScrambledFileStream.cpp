@@ -108,17 +108,17 @@ bool ScrambledFileInputStream::Verify()
     if (!file) {
         return false;
     }
-    int32_t here = Tell();
-    int32_t size = Size();
-    int32_t m = size - (kTagBytes + kChecksumBytes);
+    int64_t here = Tell();
+    int64_t size = Size();
+    int64_t m = size - (kTagBytes + kChecksumBytes);
     if (here < 0 || size < 0 || m < 0 || !Seek(kTagBytes)) {
         return false;
     }
     state.checksum->Reset();
     uint8_t piece[kVerifyPiece];
     bool ok = true;
-    for (int32_t left = m; left > 0 && ok;) {
-        int32_t n = left < kVerifyPiece ? left : kVerifyPiece;
+    for (int64_t left = m; left > 0 && ok;) {
+        int32_t n = left < kVerifyPiece ? static_cast<int32_t>(left) : kVerifyPiece;
         ok = FileInputStream::Read(piece, n) == n;
         state.checksum->Update(piece, n);
         left -= n;

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "data/InstallationKey.h"
 #include "data/ProgramFolder.h"
+#include "data/SafeFile.h"
 #include "data/ScrambledFileStream.h"
 #include "data/StreamValues.h"
 #include "game/Board.h"
@@ -49,16 +50,14 @@ bool WriteContinueFile(const Board* board, float elapsed)
     bool ok;
     {
         ScrambledFileOutputStream out(temp);
-        if (!out.IsOpen()) {
-            return false;  // nothing could be created; the old file, if any, is untouched
-        }
-        ok = out.SetKey(InstallationKey()) && WritePayload(&out, board, elapsed);
+        ok = out.IsOpen() && out.SetKey(InstallationKey()) && WritePayload(&out, board, elapsed);
         ok = out.Close() && ok;  // the checksum goes last, then the bytes go to the disk
     }
     ok = ok && PlatRenameFile(temp.CStr(), target.CStr());
     if (!ok) {
+        // The saved game already there stays: it is still a game the player can continue.
+        ReportFailedWrite(target, PlatLastFileError());
         RemoveFile(temp);
-        RemoveFile(target);
     }
     return ok;
 }

@@ -5,8 +5,8 @@ class Board;
 
 // Stores the board (none: a board-present value of 0) and the clock, keyed with the installation
 // key. The file is built beside the old one and renamed over it only when complete, so an
-// interrupted or failed save never leaves a file that reads as good; a failed save also removes
-// the old one, which belongs to an earlier game. Called by the gameplay scene when it is left.
+// interrupted or failed save never leaves a file that reads as good; a failed save is reported
+// (ReportFailedWrite) and keeps the old file as it was. Called by the gameplay scene when it is left.
 bool WriteContinueFile(const Board* board, float elapsed);
 
 // Restores a saved game: on success `board` is replaced (the old one destroyed) and `elapsed`

@@ -51,7 +51,7 @@ public:
     {
         return count >= 0 && count <= Remaining() && PlatRead(file, buffer, static_cast<int32_t>(count)) == count;
     }
-    bool SeekTo(int64_t offset) { return offset >= 0 && offset <= size && PlatSeek(file, static_cast<int32_t>(offset), PLAT_SEEK_SET); }
+    bool SeekTo(int64_t offset) { return offset >= 0 && offset <= size && PlatSeek(file, offset, PLAT_SEEK_SET); }
 
 private:
     FileReader(const FileReader&) = delete;

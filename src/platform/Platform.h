@@ -16,17 +16,22 @@ struct PlatFile;  // an open file; opaque
 enum PlatSeekOrigin { PLAT_SEEK_SET = 0, PLAT_SEEK_CUR = 1, PLAT_SEEK_END = 2 };
 
 PlatFile* PlatOpenRead(const char* path);             // binary read; null when it cannot be opened
-PlatFile* PlatCreateWrite(const char* path);          // binary write, emptying an existing file; or null
+// Binary write to a new file of that name; a stale entry there that is no folder (a file, a link, a
+// FIFO) is removed first and the file is created exclusively, so the open never follows a link and
+// never blocks. Null when it cannot be made (a folder of that name, no such folder, no room).
+PlatFile* PlatCreateWrite(const char* path);
 PlatFile* PlatOpenAppendText(const uint16_t* path);   // "a+t" by a 16-bit path; or null
 int32_t PlatRead(PlatFile* file, void* buffer, int32_t count);         // bytes read, fewer at the end
 int32_t PlatWrite(PlatFile* file, const void* buffer, int32_t count);  // bytes written
-bool PlatSeek(PlatFile* file, int32_t offset, PlatSeekOrigin origin);  // false when the seek failed
-int32_t PlatTell(PlatFile* file);                     // the byte position; -1 without a file
+bool PlatSeek(PlatFile* file, int64_t offset, PlatSeekOrigin origin);  // false when the seek failed
+int64_t PlatTell(PlatFile* file);                     // the byte position; -1 without a file
 bool PlatFlush(PlatFile* file);                       // pushes written bytes to the disk (fsync)
 bool PlatClose(PlatFile* file);                       // whether the close succeeded
 bool PlatDeleteFile(const uint16_t* path);            // whether the file was deleted
 bool PlatRenameFile(const char* from, const char* to);  // replaces `to` in one step (same folder)
 bool PlatFileExists(const char* path);                // a file or folder of that name exists
+// The system's text for why this thread's last failed create, write, flush, close or rename failed.
+const char* PlatLastFileError();
 
 // Told after a file changed under its own name: a file written through PlatCreateWrite has closed, a
 // rename has put a file at `realPath` or taken it away, or a delete removed it (`gone`). For a host that

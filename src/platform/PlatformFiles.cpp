@@ -22,6 +22,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+// Sizes and positions above 4 GiB reach the game whole (a 32-bit build needs _FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
+
 struct PlatFile {
     FILE* stream;
     std::string written;  // the real path of a file opened for writing, told to the hook at its close
@@ -54,6 +57,17 @@ void TellChange(const std::string& realPath, bool gone)
     if (hook) {
         hook(realPath.c_str(), gone);
     }
+}
+
+thread_local int lastFileError = 0;  // errno of this thread's last failed file call
+
+// Keeps errno for PlatLastFileError and passes `ok` on, so a failing call reads `return Note(...)`.
+bool Note(bool ok)
+{
+    if (!ok) {
+        lastFileError = errno;
+    }
+    return ok;
 }
 
 bool Exists(const std::string& path)
@@ -438,7 +452,31 @@ PlatFile* OpenWrite(const std::string& path, const char* mode)
 PlatFile* PlatCreateWrite(const char* path)
 {
     std::string p = Resolve(path, true);
-    PlatFile* file = OpenWrite(p, "wb");
+    // A stale entry goes first: whatever it is (a FIFO would block the open, a link would send the
+    // bytes elsewhere), the new file takes its name. A folder stays and the create fails.
+    struct stat st;
+    if (lstat(p.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            Note(false);
+            return nullptr;
+        }
+        if (!Note(unlink(p.c_str()) == 0 || errno == ENOENT)) {
+            return nullptr;
+        }
+    }
+    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ForgetListings(p, CurrentFolders().state);  // its name may have gone, and is new when it opened
+    if (!Note(fd >= 0)) {
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "wb");
+    if (!Note(f != nullptr)) {
+        close(fd);
+        unlink(p.c_str());
+        return nullptr;
+    }
+    PlatFile* file = Wrap(f);
     if (file) {
         file->written = p;
     }
@@ -460,20 +498,22 @@ int32_t PlatWrite(PlatFile* file, const void* buffer, int32_t count)
     if (!file || count <= 0) {
         return 0;
     }
-    return static_cast<int32_t>(fwrite(buffer, 1, static_cast<size_t>(count), file->stream));
+    size_t written = fwrite(buffer, 1, static_cast<size_t>(count), file->stream);
+    Note(written == static_cast<size_t>(count));
+    return static_cast<int32_t>(written);
 }
 
-bool PlatSeek(PlatFile* file, int32_t offset, PlatSeekOrigin origin)
+bool PlatSeek(PlatFile* file, int64_t offset, PlatSeekOrigin origin)
 {
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    return file && fseek(file->stream, offset, whence[origin]) == 0;
+    return file && fseeko(file->stream, static_cast<off_t>(offset), whence[origin]) == 0;
 }
 
-int32_t PlatTell(PlatFile* file) { return file ? static_cast<int32_t>(ftell(file->stream)) : -1; }
+int64_t PlatTell(PlatFile* file) { return file ? static_cast<int64_t>(ftello(file->stream)) : -1; }
 
 bool PlatFlush(PlatFile* file)
 {
-    return file && fflush(file->stream) == 0 && fsync(fileno(file->stream)) == 0;
+    return file && Note(fflush(file->stream) == 0 && fsync(fileno(file->stream)) == 0);
 }
 
 bool PlatClose(PlatFile* file)
@@ -481,13 +521,15 @@ bool PlatClose(PlatFile* file)
     if (!file) {
         return true;
     }
-    bool ok = fclose(file->stream) == 0;
+    bool ok = Note(fclose(file->stream) == 0);
     if (!file->written.empty()) {
         TellChange(file->written, false);
     }
     delete file;
     return ok;
 }
+
+const char* PlatLastFileError() { return lastFileError ? strerror(lastFileError) : "unknown error"; }
 
 bool PlatDeleteFile(const uint16_t* path)
 {
@@ -504,7 +546,7 @@ bool PlatRenameFile(const char* from, const char* to)
 {
     std::string source = Resolve(from);
     std::string target = Resolve(to, true);
-    bool renamed = rename(source.c_str(), target.c_str()) == 0;
+    bool renamed = Note(rename(source.c_str(), target.c_str()) == 0);
     ForgetListings(source, CurrentFolders().state);
     ForgetListings(target, CurrentFolders().state);
     if (renamed) {

@@ -113,7 +113,7 @@ String ReadWaveLayout(PlatFile* file, WaveLayout* out)
     int64_t at = 12;
     while (at + 8 <= fileSize) {
         uint8_t chunk[8];
-        if (!PlatSeek(file, static_cast<int32_t>(at), PLAT_SEEK_SET) || PlatRead(file, chunk, 8) != 8) {
+        if (!PlatSeek(file, at, PLAT_SEEK_SET) || PlatRead(file, chunk, 8) != 8) {
             return String("the file cannot be read");
         }
         const uint32_t size = Le32(chunk + 4);
@@ -232,7 +232,7 @@ bool Sound::OpenData(PlatFile* opened)
     if (singleBuffer.load()) {
         headers[0].length = dataLength;
         PlatWaveOutPrepareHeader(device, &headers[0]);
-        bool read = PlatSeek(opened, static_cast<int32_t>(dataStart), PLAT_SEEK_SET) &&
+        bool read = PlatSeek(opened, dataStart, PLAT_SEEK_SET) &&
                     PlatRead(opened, block, static_cast<int32_t>(dataLength)) == static_cast<int32_t>(dataLength);
         PlatClose(opened);
         if (!read) {
@@ -398,7 +398,7 @@ bool Sound::Requeues(PlatWaveHeader* header)
     const uint32_t from = streamed;
     const uint32_t got = Refill(header);
     if (got != kBufferBytes && looping) {
-        PlatSeek(file, static_cast<int32_t>(dataStart), PLAT_SEEK_SET);
+        PlatSeek(file, dataStart, PLAT_SEEK_SET);
         streamed = 0;
     }
     // An empty refill goes out only in a loop that has just wrapped, never once the data has become
@@ -417,7 +417,7 @@ void Sound::Rewind()
     if (!file) {
         return;
     }
-    PlatSeek(file, static_cast<int32_t>(dataStart), PLAT_SEEK_SET);
+    PlatSeek(file, dataStart, PLAT_SEEK_SET);
     streamed = 0;
     for (int32_t i = 0; i < kBufferCount; ++i) {
         Refill(&headers[i]);

@@ -1,9 +1,14 @@
 // PlatformTest.cpp: case-insensitive game paths, the program path, ticks, the generator, threads.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -117,6 +122,45 @@ TEST(PlatformFiles, ChangeHookHearsEveryFileThatChangesUnderItsName)
     EXPECT_FALSE(PlatRenameFile((data + "Missing").CStr(), (data + "Old.dat").CStr()));
     PlatSetFileChangeHook(nullptr);
     EXPECT_EQ(changes, (std::vector<std::string>{"put New.dat.tmp", "gone New.dat.tmp", "put Old.dat", "gone Old.dat"}));
+}
+
+// A stale entry where a new file goes is replaced, never written through: a link keeps its target
+// as it was, a FIFO is not opened (it would block without a reader), a folder refuses the create.
+TEST(PlatformFiles, CreateWriteReplacesStaleEntries)
+{
+    enum Stale { kFile, kLink, kFifo, kFolder };
+    for (Stale stale : {kFile, kLink, kFifo, kFolder}) {
+        SCOPED_TRACE(stale);
+        ScratchFolder folder;
+        folder.Write("outside.dat", {'o', 'l', 'd'});
+        std::string entry = (folder / "Data/State.tmp").string();
+        int reader = -1;
+        switch (stale) {
+            case kFile: folder.Write("Data/State.tmp", {'o', 'l', 'd'}); break;
+            case kLink: std::filesystem::create_symlink(folder / "outside.dat", entry); break;
+            case kFifo:
+                ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+                reader = open(entry.c_str(), O_RDONLY | O_NONBLOCK);  // an open for writing there would not block
+                break;
+            case kFolder: std::filesystem::create_directories(entry + "/inside"); break;
+        }
+        PlatFile* f = PlatCreateWrite((ProgramFolder() + "Data\\State.tmp").CStr());
+        if (stale == kFolder) {
+            EXPECT_EQ(f, nullptr);
+            EXPECT_STREQ(PlatLastFileError(), strerror(EISDIR));
+            EXPECT_TRUE(std::filesystem::is_directory(entry + "/inside"));
+        } else {
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(PlatWrite(f, "new", 3), 3);
+            EXPECT_TRUE(PlatClose(f));
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(entry)));
+            EXPECT_EQ(folder.Read("Data/State.tmp"), std::vector<unsigned char>({'n', 'e', 'w'}));
+        }
+        EXPECT_EQ(folder.Read("outside.dat"), std::vector<unsigned char>({'o', 'l', 'd'}));
+        if (reader >= 0) {
+            close(reader);
+        }
+    }
 }
 
 TEST(PlatformFiles, ProgramFolderKeepsTrailingBackslash)

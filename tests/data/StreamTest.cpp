@@ -1,6 +1,7 @@
 // StreamTest.cpp: plain and scrambled file streams: layout, tag, Verify, reading in other splits.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -174,4 +175,31 @@ TEST(InstallationKey, SameFolderSameKeyOtherFolderOther)
     }
     ScratchFolder other;
     EXPECT_NE(InstallationKey(), first);
+}
+
+// A file past 4 GiB (sparse here) is measured, sought and read at its true offsets.
+TEST(PlatformFiles, SizesAndOffsetsPast4GiB)
+{
+    ScratchFolder folder;
+    const int64_t mark = (int64_t(1) << 32) + 4096;
+    {
+        std::ofstream out(folder / "Data/big.bin", std::ios::binary);
+        out.seekp(mark);
+        out.write("end!", 4);
+    }
+    PlatFile* f = PlatOpenRead((ProgramFolder() + "Data\\big.bin").CStr());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(PlatSeek(f, 0, PLAT_SEEK_END));
+    EXPECT_EQ(PlatTell(f), mark + 4);
+    ASSERT_TRUE(PlatSeek(f, mark, PLAT_SEEK_SET));
+    char got[4] = {};
+    EXPECT_EQ(PlatRead(f, got, 4), 4);
+    EXPECT_EQ(std::string(got, 4), "end!");
+    ASSERT_TRUE(PlatSeek(f, -4, PLAT_SEEK_CUR));
+    EXPECT_EQ(PlatTell(f), mark);
+    PlatClose(f);
+    FileInputStream in(ProgramFolder() + "Data\\big.bin");
+    EXPECT_EQ(in.Size(), mark + 4);
+    ASSERT_TRUE(in.Seek(mark + 1));
+    EXPECT_EQ(in.Tell(), mark + 1);
 }

@@ -302,3 +302,26 @@ TEST(ContinueSave, FailedSaveLeavesNothingThatReads)
     EXPECT_FALSE(WriteContinueFile(&board, 1.0f));  // no Data folder: nothing created
     EXPECT_FALSE(folder.Exists("Data"));
 }
+
+// A save that cannot be written on a full disk keeps the saved game already there, byte for byte.
+TEST(ContinueSave, FailedSaveKeepsThePreviousGame)
+{
+    ScratchFolder folder;
+    Board* kept = MidGameBoard();
+    ASSERT_TRUE(WriteContinueFile(kept, 120.5f));
+    std::vector<unsigned char> before = folder.Read(kFile);
+    Board fresh;
+    fresh.SetColourCount(4);
+    {
+        FileSizeLimit full(64);  // the new save runs out of room part way
+        EXPECT_FALSE(WriteContinueFile(&fresh, 30.0f));
+    }
+    EXPECT_EQ(folder.Read(kFile), before);
+    EXPECT_FALSE(folder.Exists("Data/Continue.dat.tmp"));
+    Board* board = nullptr;
+    float elapsed = 0.0f;
+    ASSERT_TRUE(ReadContinueFile(board, elapsed));
+    EXPECT_EQ(elapsed, 120.5f);
+    delete board;
+    delete kept;
+}

@@ -25,7 +25,7 @@ if ! diff -r "$work/native" "$work/wasm"; then
 fi
 echo "parity: $shots screenshots and every state file the same under WebAssembly"
 
-# End to end: playwright-core from npm, kept in web/test/node_modules; the browser is the system's.
+# End to end: playwright-core from npm, kept in web/test/node_modules (scripts/deps.sh web); the
+# browser is the system's.
 cd "$root/web/test"
-[ -d node_modules/playwright-core ] || npm install --no-audit --no-fund --silent
 node e2e.js "$web" ${WEB_E2E_ARGS:-}

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,17 +134,45 @@ Fixture& Shared()
     return fixture;
 }
 
-// The bytes of the files with read(), as the loader's reference: open, read whole, close.
-void ReadFiles(const std::vector<std::string>& files)
+// The bytes of one file with read(), as the loader's reference, read as the load reads it: a bitmap
+// whole into fresh memory of its size (the load reads pixels straight into a new surface), a
+// collection in the 4 KB pieces its reader takes, into a fresh piece. Fresh each time, as the load's
+// memory is: a warm buffer kept across runs would spare the read the page faults the load pays.
+void ReadFile(const std::string& path, bool whole)
 {
-    static std::vector<char> buffer(1 << 20);
-    for (const std::string& f : files) {
-        int fd = open(f.c_str(), O_RDONLY);
-        while (fd >= 0 && read(fd, buffer.data(), buffer.size()) > 0) {
-        }
+    int fd = open(path.c_str(), O_RDONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
         if (fd >= 0) {
             close(fd);
         }
+        return;
+    }
+    size_t size = static_cast<size_t>(st.st_size);
+    size_t piece = whole ? (size > 0 ? size : 1) : 4096;
+    std::unique_ptr<char[]> buffer(new char[piece]);
+    for (size_t got = 0; got < size;) {
+        ssize_t n = read(fd, buffer.get() + (whole ? got : 0), whole ? size - got : piece);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    benchmark::DoNotOptimize(buffer.get());
+    close(fd);
+}
+
+// The collection (first of the files) and its bitmaps, timed as the loads are: each run starts from
+// a heap that has given its free memory back, so the read's buffers fault in as the load's do.
+void TimeReads(benchmark::State& state, const std::vector<std::string>& files)
+{
+    for (auto _ : state) {
+        for (size_t i = 0; i < files.size(); i++) {
+            ReadFile(files[i], i > 0);
+        }
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
     }
 }
 
@@ -197,9 +226,7 @@ void BM_ReadCollection(benchmark::State& state)
 {
     Shared().Collection(static_cast<int>(state.range(0)));
     std::vector<std::string> files = {Shared().File(static_cast<int>(state.range(0))).string()};
-    for (auto _ : state) {
-        ReadFiles(files);
-    }
+    TimeReads(state, files);
 }
 BENCHMARK(BM_ReadCollection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
@@ -276,9 +303,7 @@ void BM_ReadPack(benchmark::State& state)
         state.SkipWithError("no data pack beside the benchmark program");
         return;
     }
-    for (auto _ : state) {
-        ReadFiles(pack.files);
-    }
+    TimeReads(state, pack.files);
 }
 BENCHMARK(BM_ReadPack)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 

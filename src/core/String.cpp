@@ -194,6 +194,16 @@ String String::ToUpper() const
     return copy;
 }
 
+void String::Swap(String& other)
+{
+    char* d = data;
+    int32_t n = length;
+    data = other.data;
+    length = other.length;
+    other.data = d;
+    other.length = n;
+}
+
 String operator+(const String& a, char c)
 {
     String r(a);

@@ -34,6 +34,7 @@ public:
     void Append(const String& other);          // empty: unchanged; appending itself doubles it
     void MakeUpper();                          // 'a'..'z' only
     String ToUpper() const;                    // a copy with MakeUpper applied
+    void Swap(String& other);                  // exchanges the two texts; builds no buffer
 
 private:
     void Replace(char* buffer, int32_t newLength);
@@ -52,6 +53,7 @@ bool operator==(const String& a, const char* text);
 bool operator!=(const String& a, const String& b);
 bool operator!=(const String& a, const char* text);
 bool operator<(const String& a, const String& b);       // signed bytes, shorter prefix first
+inline void swap(String& a, String& b) { a.Swap(b); }  // what the lists move their texts with
 
 // 16-bit text, used only where the platform takes or gives 16-bit text.
 class WideString {

@@ -20,12 +20,15 @@ void SurfaceCache::DestroyRecord(SurfaceRecord* record)
     delete record;
 }
 
-bool SurfaceCache::Acquire(const String& name)
+bool SurfaceCache::Acquire(const String& name, SurfaceRecord** recordOut)
 {
     int32_t insertAt = 0;
     int32_t found = table.Search(name, &insertAt);
     if (found >= 0) {
         table.ValueAt(found)->useCount++;
+        if (recordOut != nullptr) {
+            *recordOut = table.ValueAt(found);
+        }
         return true;
     }
     SurfaceRecord* record = new (std::nothrow) SurfaceRecord{1, nullptr};
@@ -39,7 +42,13 @@ bool SurfaceCache::Acquire(const String& name)
     if (progressListener != nullptr) {
         progressListener->Progress(static_cast<float>(table.Count()) * kProgressStep);
     }
-    return surface->LoadFromBmp(name);
+    if (!surface->LoadFromBmp(name)) {
+        return false;
+    }
+    if (recordOut != nullptr) {
+        *recordOut = record;
+    }
+    return true;
 }
 
 bool SurfaceCache::Release(const String& name)

@@ -33,10 +33,11 @@ public:
 
     // One more user of the named bitmap, loading it on first use (and then telling the listener).
     // True if it was cached already or loaded now; a failed load stays cached with an empty surface.
-    bool Acquire(const String& name);
+    // `record` (if given) receives the entry's record when true, sparing the handle a second search.
+    bool Acquire(const String& name, SurfaceRecord** record = nullptr);
     // One user less; the last one's release destroys the surface and its entry. False if not cached.
     bool Release(const String& name);
-    // The record of that name, or null. Called by bitmap handles after a successful Acquire.
+    // The record of that name, or null.
     SurfaceRecord* Find(const String& name) const;
     // Destroys every entry, record and surface and frees the table; the cache stays usable.
     // Called by the world's destructor before anything else.

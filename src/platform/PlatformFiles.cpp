@@ -12,12 +12,15 @@
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 // Sizes and positions above 4 GiB reach the game whole (a 32-bit build needs _FILE_OFFSET_BITS=64).
 static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
@@ -87,26 +90,100 @@ std::string WithSlash(std::string folder)
     return folder;
 }
 
-// The entry of `dir` whose name equals `name` ignoring case, or `name` itself when none does.
-std::string MatchComponent(const std::string& dir, const std::string& name)
+// What one scan of a folder found: every name it holds, and for each name upper-cased the first
+// entry of that spelling in the scan's order. Opens reuse it rather than scan the folder again while
+// the folder's change time stays the same; the game's own changes drop what they make stale at once.
+struct Listing {
+    std::unordered_set<std::string> names;
+    std::unordered_map<std::string, std::string> byUpper;
+    struct timespec changed;
+    ino_t inode;
+};
+
+// A folder changed this recently may change again within the same clock tick without its time
+// moving, so a scan of it is used once and not kept.
+const time_t kSettledSeconds = 2;
+
+std::mutex listingLock;
+std::unordered_map<std::string, Listing> listings;  // by folder path, with its trailing '/'
+
+std::string Upper(std::string s)
 {
-    std::string exact = dir + name;
-    if (Exists(exact)) {
-        return name;
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return s;
+}
+
+// The listing of `dir`, scanned when not yet known; null when the folder does not open (nothing
+// is kept for it, so a folder made later is found). A folder changed just now is scanned into
+// `unsettled` and not kept.
+const Listing* ListingOf(const std::string& dir, Listing* unsettled)
+{
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0) {
+        return nullptr;
+    }
+    auto known = listings.find(dir);
+    if (known != listings.end()) {
+        const Listing& l = known->second;
+        if (l.inode == st.st_ino && l.changed.tv_sec == st.st_mtim.tv_sec && l.changed.tv_nsec == st.st_mtim.tv_nsec) {
+            return &l;
+        }
+        listings.erase(known);
     }
     DIR* d = opendir(dir.c_str());
     if (!d) {
-        return name;
+        return nullptr;
     }
-    std::string found = name;
+    Listing listing;
     while (struct dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
+        listing.names.insert(e->d_name);
+        listing.byUpper.emplace(Upper(e->d_name), e->d_name);  // keeps the first of a spelling
     }
     closedir(d);
-    return found;
+    listing.changed = st.st_mtim;
+    listing.inode = st.st_ino;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - st.st_mtim.tv_sec < kSettledSeconds) {
+        *unsettled = std::move(listing);
+        return unsettled;
+    }
+    return &listings.emplace(dir, std::move(listing)).first->second;
+}
+
+// Forgets the listings a change to `path` makes stale: its folder's, and all below the state folder.
+void ForgetListings(const std::string& path, const std::string& state)
+{
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    std::lock_guard<std::mutex> hold(listingLock);
+    for (auto i = listings.begin(); i != listings.end();) {
+        bool stale = i->first == folder || (!state.empty() && i->first.compare(0, state.size(), state) == 0);
+        i = stale ? listings.erase(i) : std::next(i);
+    }
+}
+
+void ForgetAllListings()
+{
+    std::lock_guard<std::mutex> hold(listingLock);
+    listings.clear();
+}
+
+// The entry of `dir` whose name equals `name` ignoring case, or `name` itself when none does; the
+// exact spelling wins when the folder has it.
+std::string MatchComponent(const std::string& dir, const std::string& name)
+{
+    std::lock_guard<std::mutex> hold(listingLock);
+    Listing unsettled;
+    const Listing* listing = ListingOf(dir, &unsettled);
+    if (!listing || listing->names.count(name)) {
+        return name;
+    }
+    auto found = listing->byUpper.find(Upper(name));
+    return found != listing->byUpper.end() ? found->second : name;
 }
 
 // `rest` (relative, '/' separated) matched without case below `base`; empty when it climbs above it.
@@ -271,10 +348,15 @@ void MakeStateFolder(const std::string& state)
                 ReportStateFolder(state, strerror(errno));
                 return;
             }
+            ForgetListings(path, state);
         }
     }
     std::string data = MatchBelow(state, "Data");
-    if (mkdir(data.c_str(), 0700) != 0 && errno != EEXIST) {
+    bool made = mkdir(data.c_str(), 0700) == 0;
+    if (made) {
+        ForgetListings(data, state);
+    }
+    if (!made && errno != EEXIST) {
         ReportStateFolder(state, strerror(errno));
     } else if (access(state.c_str(), W_OK) != 0) {
         ReportStateFolder(state, strerror(errno));
@@ -335,12 +417,37 @@ PlatFile* Wrap(FILE* f)
 PlatFile* PlatOpenRead(const char* path)
 {
     std::string p = Resolve(path);
+    // Opened, then checked: one path lookup. Without blocking, so a pipe of that name does not hang
+    // the open; a folder or a pipe is no file.
+    int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st;
-    if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return nullptr;  // a folder opens under stdio but reads nothing; it is no file
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return nullptr;
     }
-    return Wrap(fopen(p.c_str(), "rb"));
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+    }
+    return Wrap(f);
 }
+
+namespace {
+
+// Opens for writing; a file this makes is a new name in its folder, so that folder's listing goes.
+PlatFile* OpenWrite(const std::string& path, const char* mode)
+{
+    bool isNew = !Exists(path);
+    FILE* f = fopen(path.c_str(), mode);
+    if (f && isNew) {
+        ForgetListings(path, CurrentFolders().state);
+    }
+    return Wrap(f);
+}
+
+}  // namespace
 
 PlatFile* PlatCreateWrite(const char* path)
 {
@@ -359,6 +466,7 @@ PlatFile* PlatCreateWrite(const char* path)
         }
     }
     int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ForgetListings(p, CurrentFolders().state);  // its name may have gone, and is new when it opened
     if (!Note(fd >= 0)) {
         return nullptr;
     }
@@ -375,10 +483,7 @@ PlatFile* PlatCreateWrite(const char* path)
     return file;
 }
 
-PlatFile* PlatOpenAppendText(const uint16_t* path)
-{
-    return Wrap(fopen(Resolve(Narrow(path).c_str(), true).c_str(), "a+"));
-}
+PlatFile* PlatOpenAppendText(const uint16_t* path) { return OpenWrite(Resolve(Narrow(path).c_str(), true), "a+"); }
 
 int32_t PlatRead(PlatFile* file, void* buffer, int32_t count)
 {
@@ -429,23 +534,26 @@ const char* PlatLastFileError() { return lastFileError ? strerror(lastFileError)
 bool PlatDeleteFile(const uint16_t* path)
 {
     std::string p = Resolve(Narrow(path).c_str());
-    if (unlink(p.c_str()) != 0) {
-        return false;
+    bool deleted = unlink(p.c_str()) == 0;
+    ForgetListings(p, CurrentFolders().state);
+    if (deleted) {
+        TellChange(p, true);
     }
-    TellChange(p, true);
-    return true;
+    return deleted;
 }
 
 bool PlatRenameFile(const char* from, const char* to)
 {
     std::string source = Resolve(from);
     std::string target = Resolve(to, true);
-    if (!Note(rename(source.c_str(), target.c_str()) == 0)) {
-        return false;
+    bool renamed = Note(rename(source.c_str(), target.c_str()) == 0);
+    ForgetListings(source, CurrentFolders().state);
+    ForgetListings(target, CurrentFolders().state);
+    if (renamed) {
+        TellChange(source, true);
+        TellChange(target, false);
     }
-    TellChange(source, true);
-    TellChange(target, false);
-    return true;
+    return renamed;
 }
 
 void PlatSetFileChangeHook(PlatFileChangeHook hook) { changeHook.store(hook); }
@@ -503,6 +611,7 @@ int32_t PlatGetProgramFolder(uint16_t* buffer, int32_t capacity)
 
 void PlatSetProgramFolder(const char* folder)
 {
+    ForgetAllListings();
     std::lock_guard<std::mutex> hold(folderLock);
     foldersChosen = folder && *folder;
     stateFailureReported = false;
@@ -530,6 +639,7 @@ bool PlatChooseFolders()
         fprintf(stderr, "velmarine: no data pack found; looked for\n%s", looked.c_str());
         return false;
     }
+    ForgetAllListings();
     std::lock_guard<std::mutex> hold(folderLock);
     folders = f;
     foldersChosen = true;

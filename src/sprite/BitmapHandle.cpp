@@ -22,11 +22,10 @@ bool BitmapHandle::Acquire(const String& fullPath)
     // Upper-cased once, in the name the handle keeps.
     name = fullPath;
     name.MakeUpper();
-    if (!cache->Acquire(name)) {
+    if (!cache->Acquire(name, &record)) {
         name.Clear();
         return false;
     }
-    record = cache->Find(name);
     holding = 1;
     return true;
 }

@@ -70,7 +70,9 @@ SpriteAnimation* Sprite::GetAnimation(const String& animationName) const
 
 void Sprite::Clear()
 {
-    name.Clear();
+    if (!name.IsEmpty()) {
+        name.Clear();  // an empty name keeps its buffer: a fresh record reads without a spare one
+    }
     index.Clear();
     names.Clear();
     animations.Clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "core/String.h"
 #include "sprite/SpriteList.h"
@@ -42,6 +43,11 @@ private:
     struct IndexEntry {
         String name;
         SpriteAnimation* animation = nullptr;
+        friend void swap(IndexEntry& a, IndexEntry& b)
+        {
+            a.name.Swap(b.name);
+            std::swap(a.animation, b.animation);
+        }
     };
 
     // First index entry whose name is not less than `key` (the sorted place of a new name goes after

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <new>
+#include <utility>
 
 class SurfaceCache;
 
 // Values in order. Grows to 2 x capacity + 1; Reserve sizes it exactly (the reader knows its counts).
+// Values move by swap (a text's buffer changes hands, it is not copied).
 template <typename T>
 class ValueList {
 public:
@@ -26,8 +28,9 @@ public:
         if (grown == nullptr) {
             return false;
         }
+        using std::swap;
         for (int32_t i = 0; i < count; i++) {
-            grown[i] = items[i];
+            swap(grown[i], items[i]);
         }
         delete[] items;
         items = grown;
@@ -53,8 +56,9 @@ public:
         if (!ReserveOneMore()) {
             return nullptr;
         }
+        using std::swap;
         for (int32_t i = count; i > position; i--) {
-            items[i] = items[i - 1];
+            swap(items[i], items[i - 1]);
         }
         count++;
         return &items[position];

@@ -127,7 +127,9 @@ bool SpriteObj::SetOwner(SurfaceCache* cache) { return SetOwnerOnce(&owner, cach
 
 void SpriteObj::Clear()
 {
-    name.Clear();
+    if (!name.IsEmpty()) {
+        name.Clear();  // an empty name keeps its buffer: a fresh record reads without a spare one
+    }
     pictures.Clear();
     pictureTimes.Clear();
     positions.Clear();

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,55 @@ TEST(PlatformFiles, GamePathsIgnoreCase)
     EXPECT_FALSE(folder.Exists("Data/Sound.dat"));
     EXPECT_EQ(PlatOpenRead((base + "Data").CStr()), nullptr);  // a folder is no file
     EXPECT_EQ(PlatOpenRead((base + "Data\\missing").CStr()), nullptr);
+}
+
+namespace {
+
+// Gives the program folder and its Data folder a change time long past, the same each call: a listing
+// scanned now is kept, and a change the clock's tick hides (time put back) is caught by nothing else.
+void Settle(const ScratchFolder& folder)
+{
+    auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    past = std::chrono::time_point_cast<std::chrono::seconds>(past);
+    std::filesystem::last_write_time(folder / "", past);
+    std::filesystem::last_write_time(folder / "Data", past);
+}
+
+}  // namespace
+
+TEST(PlatformFiles, KeptFolderListingsSeeEveryChange)
+{
+    struct Case {
+        const char* what;
+        bool byGame;  // the game's own change: its time is hidden afterwards
+        std::function<void(const String&, const ScratchFolder&)> change;
+        const char* path;  // looked up in another case than the change used
+    };
+    auto create = [](const String& data, const ScratchFolder&) {
+        PlatClose(PlatCreateWrite((data + "Sound.dat").CStr()));
+    };
+    auto rename = [](const String& data, const ScratchFolder&) {
+        PlatRenameFile((data + "Old.dat").CStr(), (data + "New.dat").CStr());
+    };
+    auto other = [](const String&, const ScratchFolder& folder) { folder.Write("Data/Other.bmp", {1}); };
+    const Case cases[] = {
+        {"created", true, create, "DATA\\SOUND.DAT"},
+        {"renamed", true, rename, "data\\NEW.DAT"},
+        {"made by another program", false, other, "Data\\OTHER.BMP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        folder.Write("Data/Old.dat", {1});
+        Settle(folder);
+        String base = ProgramFolder();
+        ASSERT_TRUE(PlatFileExists((base + "DATA\\OLD.DAT").CStr()));  // scans and keeps both listings
+        c.change(base + "Data\\", folder);
+        if (c.byGame) {
+            Settle(folder);
+        }
+        EXPECT_TRUE(PlatFileExists((base + c.path).CStr()));
+    }
 }
 
 namespace {

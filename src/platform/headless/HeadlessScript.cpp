@@ -99,18 +99,31 @@ bool ParseSeconds(std::string s, uint32_t* ms)
     return true;
 }
 
-bool KeyForRole(const std::string& role, uint32_t* code)
+struct RoleEntry {
+    const char* name;
+    uint32_t code;
+};
+
+// The eight roles a script names, with the key codes they stand for.
+void RoleTable(RoleEntry (&roles)[8])
 {
     GXKeyList keys = GXGetDefaultKeys(GX_NORMALKEYS);
-    const struct {
-        const char* name;
-        int16_t code;
-    } roles[] = {{"start", keys.vkStart}, {"up", keys.vkUp}, {"down", keys.vkDown}, {"left", keys.vkLeft},
-                 {"right", keys.vkRight}, {"a", keys.vkA}, {"b", keys.vkB}, {"c", keys.vkC}};
+    const int16_t codes[8] = {keys.vkStart, keys.vkUp, keys.vkDown, keys.vkLeft,
+                              keys.vkRight, keys.vkA,  keys.vkB,    keys.vkC};
+    const char* const names[8] = {"start", "up", "down", "left", "right", "a", "b", "c"};
+    for (int i = 0; i < 8; ++i) {
+        roles[i] = {names[i], static_cast<uint32_t>(static_cast<int32_t>(codes[i]))};
+    }
+}
+
+bool KeyForRole(const std::string& role, uint32_t* code)
+{
+    RoleEntry roles[8];
+    RoleTable(roles);
     std::string r = Lower(role);
-    for (const auto& entry : roles) {
+    for (const RoleEntry& entry : roles) {
         if (r == entry.name) {
-            *code = static_cast<uint32_t>(static_cast<int32_t>(entry.code));
+            *code = entry.code;
             return true;
         }
     }
@@ -427,6 +440,21 @@ bool Parser::Line(int32_t number, const std::string& text)
 }
 
 }  // namespace
+
+std::string ScriptRoleName(uint32_t code)
+{
+    RoleEntry roles[8];
+    RoleTable(roles);
+    for (const RoleEntry& entry : roles) {
+        if (code == entry.code) {
+            return entry.name;
+        }
+    }
+    if (code >= '0' && code <= '9') {
+        return std::string(1, static_cast<char>(code));
+    }
+    return std::string();
+}
 
 bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std::string* error)
 {

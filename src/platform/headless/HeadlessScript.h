@@ -43,3 +43,5 @@ bool ParseScript(const std::string& source, std::vector<ScriptStep>* steps, std:
 // Reads the file (a pipe too) and parses it; the error names the file. A folder, or a file above
 // kMostScriptBytes, is refused.
 bool LoadScript(const std::string& path, std::vector<ScriptStep>* steps, std::string* error);
+// The role a key code stands for in a script ("start", "a", "7"); empty for a code no role has.
+std::string ScriptRoleName(uint32_t code);

@@ -12,26 +12,6 @@ namespace {
 const size_t kFramesPerLine = 20;
 const uint32_t kMostDeletes = 1000;
 
-// The script's name for a key code; empty for a code no role has.
-std::string RoleName(uint32_t code)
-{
-    GXKeyList keys = GXGetDefaultKeys(GX_NORMALKEYS);
-    const struct {
-        const char* name;
-        int16_t code;
-    } roles[] = {{"start", keys.vkStart}, {"up", keys.vkUp}, {"down", keys.vkDown}, {"left", keys.vkLeft},
-                 {"right", keys.vkRight}, {"a", keys.vkA}, {"b", keys.vkB}, {"c", keys.vkC}};
-    for (const auto& role : roles) {
-        if (code == static_cast<uint32_t>(static_cast<int32_t>(role.code))) {
-            return role.name;
-        }
-    }
-    if (code >= '0' && code <= '9') {
-        return std::string(1, static_cast<char>(code));
-    }
-    return std::string();
-}
-
 std::string PointText(const ScriptStep& s) { return std::to_string(s.x) + " " + std::to_string(s.y); }
 
 bool SameStep(const ScriptStep& a, const ScriptStep& b)
@@ -76,7 +56,7 @@ std::string LineFor(const std::vector<ScriptStep>& turn, size_t i, size_t* used)
         return "stylus up " + PointText(s);
     case PLAT_MSG_KEYDOWN:
     case PLAT_MSG_KEYUP: {
-        std::string role = RoleName(s.first);
+        std::string role = ScriptRoleName(s.first);
         if (role.empty()) {
             return std::string();
         }

@@ -23,7 +23,7 @@ bool PlatWaveFormatPlayable(const PlatWaveFormat& format);
 
 // A buffer handed to a device. Its owner fills data, length, loops and user, and touches them (and
 // the bytes) only while the header is not queued: from PlatWaveOutWrite until the device hands the
-// buffer back, the device reads it from a thread of its own.
+// buffer back, the device reads it (from a thread of its own, or the page's audio clock in the browser).
 struct PlatWaveHeader {
     uint8_t* data = nullptr;
     uint32_t length = 0;             // bytes to play from data; a whole number of sample frames
@@ -42,9 +42,10 @@ struct PlatWaveOut {
 };
 
 // The notice for a buffer the device has handed back (played to its end, or returned by a reset),
-// with `user` as given to PlatWaveOutOpen. Runs on the backend's own thread, one notice at a time
-// per device, in queue order, after the header's queued flag is cleared. It may queue buffers on its
-// device; it must not reset or close a device (those wait for the notices to finish).
+// with `user` as given to PlatWaveOutOpen. Runs on the backend's own thread (in the browser, which has
+// no threads, from the event pump on the game's thread), one notice at a time per device, in queue
+// order, after the header's queued flag is cleared. It may queue buffers on its device; it must not
+// reset or close a device (those wait for the notices to finish).
 typedef void (*PlatWaveOutProc)(PlatWaveOut* device, void* user, PlatWaveHeader* header);
 
 // Opens a device for the format; false (and *device null) when no backend is installed, the format

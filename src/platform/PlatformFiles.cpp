@@ -176,6 +176,12 @@ void ForgetAllListings()
 // exact spelling wins when the folder has it.
 std::string MatchComponent(const std::string& dir, const std::string& name)
 {
+    // The exact spelling is the answer whenever it is there: one lstat, no listing of a folder that
+    // a save just changed.
+    struct stat st;
+    if (lstat((dir + name).c_str(), &st) == 0) {
+        return name;
+    }
     std::lock_guard<std::mutex> hold(listingLock);
     Listing unsettled;
     const Listing* listing = ListingOf(dir, &unsettled);

@@ -60,18 +60,7 @@ int64_t FileInputStream::Tell() const
 
 int64_t FileInputStream::Size()
 {
-    if (!file) {
-        return -1;
-    }
-    int64_t here = PlatTell(file);
-    if (here < 0 || !PlatSeek(file, 0, PLAT_SEEK_END)) {
-        return -1;
-    }
-    int64_t size = PlatTell(file);
-    if (!PlatSeek(file, here, PLAT_SEEK_SET)) {
-        return -1;
-    }
-    return size;
+    return file ? PlatFileSize(file) : -1;
 }
 
 FileOutputStream::FileOutputStream() : file(nullptr) {}

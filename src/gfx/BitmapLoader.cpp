@@ -32,13 +32,7 @@ uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] <
 // The open file with its size known, so that no length is trusted before it is checked.
 class FileReader {
 public:
-    explicit FileReader(const char* path) : file(PlatOpenRead(path)), size(0)
-    {
-        if (file && PlatSeek(file, 0, PLAT_SEEK_END)) {
-            size = PlatTell(file);
-            PlatSeek(file, 0, PLAT_SEEK_SET);
-        }
-    }
+    explicit FileReader(const char* path) : file(PlatOpenRead(path)), size(file ? PlatFileSize(file) : 0) {}
     ~FileReader()
     {
         if (file) {
@@ -80,7 +74,7 @@ uint8_t* AllocatePixels(LoadedBitmap* out, int32_t width, int32_t height)
 
 void Discard(LoadedBitmap* out)
 {
-    FreePixelMemory(out->pixels);
+    FreePixelMemory(out->pixels, static_cast<size_t>(out->pitch) * out->height);
     *out = LoadedBitmap();
 }
 

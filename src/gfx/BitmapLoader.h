@@ -4,21 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
+
+#include "platform/Platform.h"
 
 // Pixel memory starts on a 64-byte boundary, so whole rows meet the wide vectors on cache-line
-// boundaries instead of splitting half of them. Null when there is no memory.
-inline uint8_t* AllocatePixelMemory(size_t bytes)
-{
-    return static_cast<uint8_t*>(::operator new[](bytes ? bytes : 1, std::align_val_t(64), std::nothrow));
-}
+// boundaries instead of splitting half of them; a large block arrives with its pages present, since
+// it is written whole at once. Null when there is no memory; freed with the size it was asked for.
+inline uint8_t* AllocatePixelMemory(size_t bytes) { return static_cast<uint8_t*>(PlatAllocatePixels(bytes)); }
 
-inline void FreePixelMemory(uint8_t* pixels)
-{
-    if (pixels) {
-        ::operator delete[](pixels, std::align_val_t(64));
-    }
-}
+inline void FreePixelMemory(uint8_t* pixels, size_t bytes) { PlatFreePixels(pixels, bytes); }
 
 // Pixel memory read from a file, rows bottom-up, pitch 2 * width rounded up to a multiple of 4.
 struct LoadedBitmap {

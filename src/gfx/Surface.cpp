@@ -55,7 +55,7 @@ void Surface::Release()
 {
     delete context;
     context = nullptr;
-    FreePixelMemory(pixels);
+    FreePixelMemory(pixels, static_cast<size_t>(pitch) * height);
     pixels = nullptr;
     pitch = 0;
     width = 0;

@@ -7,6 +7,7 @@
 // those is carried by a backend (platform/sdl/, platform/headless/) installed at start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- Files ----
@@ -25,6 +26,7 @@ int32_t PlatRead(PlatFile* file, void* buffer, int32_t count);         // bytes 
 int32_t PlatWrite(PlatFile* file, const void* buffer, int32_t count);  // bytes written
 bool PlatSeek(PlatFile* file, int64_t offset, PlatSeekOrigin origin);  // false when the seek failed
 int64_t PlatTell(PlatFile* file);                     // the byte position; -1 without a file
+int64_t PlatFileSize(PlatFile* file);                 // of a file open for reading; -1 when unknown
 bool PlatFlush(PlatFile* file);                       // pushes written bytes to the disk (fsync)
 bool PlatClose(PlatFile* file);                       // whether the close succeeded
 bool PlatDeleteFile(const uint16_t* path);            // whether the file was deleted
@@ -80,6 +82,14 @@ void PlatSeedRandom(uint32_t seed);        // at start-up and by the scene manag
 int32_t PlatRandom();                      // non-negative
 void PlatFixRandomSeed(uint32_t seed);     // --seed: every later PlatSeedRandom uses this seed instead
 void PlatUnfixRandomSeed();                // seeds are taken as given again
+
+// ---- Memory ----
+
+// Memory for a picture that the caller fills whole at once (a loaded bitmap, a new surface): 64-byte
+// aligned; a large block comes with all its pages present, in one step rather than a fault per page
+// as it is first written. Null when there is none. Freed with the size it was asked for.
+void* PlatAllocatePixels(size_t bytes);
+void PlatFreePixels(void* memory, size_t bytes);
 
 // ---- Threads ----
 

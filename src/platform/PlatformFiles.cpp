@@ -176,15 +176,20 @@ void ForgetAllListings()
 // exact spelling wins when the folder has it.
 std::string MatchComponent(const std::string& dir, const std::string& name)
 {
-    // The exact spelling is the answer whenever it is there: one lstat, no listing of a folder that
-    // a save just changed.
-    struct stat st;
-    if (lstat((dir + name).c_str(), &st) == 0) {
-        return name;
-    }
     std::lock_guard<std::mutex> hold(listingLock);
     Listing unsettled;
-    const Listing* listing = ListingOf(dir, &unsettled);
+    const Listing* listing;
+    if (listings.count(dir)) {
+        listing = ListingOf(dir, &unsettled);  // one stat shows the kept listing still holds
+    } else {
+        // No listing kept: the exact spelling is the answer whenever it is there, with one lstat and
+        // no listing of a folder that a save just changed.
+        struct stat st;
+        if (lstat((dir + name).c_str(), &st) == 0) {
+            return name;
+        }
+        listing = ListingOf(dir, &unsettled);
+    }
     if (!listing || listing->names.count(name)) {
         return name;
     }
@@ -516,6 +521,13 @@ bool PlatSeek(PlatFile* file, int64_t offset, PlatSeekOrigin origin)
 }
 
 int64_t PlatTell(PlatFile* file) { return file ? static_cast<int64_t>(ftello(file->stream)) : -1; }
+
+// One fstat, where a seek to the end costs the stream a read of the file's last block and a seek back.
+int64_t PlatFileSize(PlatFile* file)
+{
+    struct stat st;
+    return file && fstat(fileno(file->stream), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
 
 bool PlatFlush(PlatFile* file)
 {

@@ -105,10 +105,10 @@ String ReadWaveLayout(PlatFile* file, WaveLayout* out)
     if (PlatRead(file, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
         return String("not a RIFF WAVE file");
     }
-    if (!PlatSeek(file, 0, PLAT_SEEK_END)) {
+    const int64_t fileSize = PlatFileSize(file);
+    if (fileSize < 0) {
         return String("the file cannot be measured");
     }
-    const int64_t fileSize = PlatTell(file);
     bool haveFormat = false;
     int64_t at = 12;
     while (at + 8 <= fileSize) {

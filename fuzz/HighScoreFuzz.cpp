@@ -2,8 +2,10 @@
 //
 // The input is the file. `HighScoreTables::Load` either reads fifteen entries or keeps the default
 // tables and leaves the file alone; a score is then filed as after a game (when it qualifies), the
-// page text built, and the tables saved: what is saved must read back as the tables, five entries
-// each (in the order kept: a hand-edited file may hold them in any order).
+// page text built, and the tables written: what is written must read back as the tables, five
+// entries each (in the order kept: a hand-edited file may hold them in any order). The round trip
+// runs in memory through the same entry reader and writer; the safe file under `Save` has its own
+// tests and runs in the name-record and saved-game targets.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,12 +43,12 @@ bool SameTables(const HighScoreTables& a, const HighScoreTables& b)
 // A name as the name entry gives one: up to 18 printable characters, or "QTX".
 String TypedName(fuzz::Choices& choices)
 {
-    String name;
+    char typed[18];
     int32_t length = choices.Below(19);
     for (int32_t i = 0; i < length; ++i) {
-        name.Append(static_cast<char>(32 + choices.Below(95)));
+        typed[i] = static_cast<char>(32 + choices.Below(95));
     }
-    return name.IsEmpty() ? String("QTX") : name;
+    return length == 0 ? String("QTX") : String(typed, length);
 }
 
 }  // namespace
@@ -74,9 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tables.File(table, score, TypedName(choices));
     }
     Check(tables.BuildText().Length() > 0, "an empty page text");
-    Check(tables.Save(path), "the tables do not save");
+    fuzz::MemoryStream stored;
+    Check(tables.Write(&stored), "the tables do not write");
     HighScoreTables reread;
-    Check(reread.Load(path) == kHighScoreFileRead, "the saved tables do not read back");
+    Check(reread.Read(&stored) && stored.at == stored.bytes.size(), "the written tables do not read back whole");
     Check(SameTables(reread, tables), "the tables written are not the tables kept");
     for (int32_t t = 0; t < HighScoreTables::kLevels; ++t) {
         Check(reread.Table(t).Count() == HighScoreTables::kEntries, "a table without five entries");

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,7 @@ static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
 struct PlatFile {
     FILE* stream;
     std::string written;  // the real path of a file opened for writing, told to the hook at its close
+    char buffer[4096];    // the stream's own: given, it costs the stream no fstat and no allocation
 };
 
 namespace {
@@ -41,9 +43,13 @@ struct Folders {
     bool installed;     // the installed layout: the state folder is the user's, made when first needed
 };
 
+// Replaced whole, never changed in place: a path resolved on one thread holds the set it started
+// with while another sets new folders, and taking it costs no copy of its paths.
+typedef std::shared_ptr<const Folders> FolderSet;
+
 std::mutex folderLock;
 bool foldersChosen = false;
-Folders folders;
+FolderSet folders = std::make_shared<const Folders>();
 bool stateFailureReported = false;
 
 // The state files below the program folder ("Data\Highscore.dat" and the rest); a name that starts
@@ -117,11 +123,49 @@ std::string Upper(std::string s)
     return s;
 }
 
-// The listing of `dir`, scanned when not yet known; null when the folder does not open (nothing
-// is kept for it, so a folder made later is found). A folder changed just now is scanned into
-// `unsettled` and not kept.
-const Listing* ListingOf(const std::string& dir, Listing* unsettled)
+bool SameUpper(const char* a, const std::string& upper)
 {
+    size_t i = 0;
+    for (; a[i] != 0 && i < upper.size(); i++) {
+        char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        if (c != upper[i]) {
+            return false;
+        }
+    }
+    return a[i] == 0 && i == upper.size();
+}
+
+// One pass over a folder changed just now, kept nowhere: the exact spelling if it is there, else
+// the first entry of the same upper-cased spelling in the scan's order, else `name`.
+std::string ScanFor(const std::string& dir, const std::string& name)
+{
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+        return name;
+    }
+    std::string upper = Upper(name);
+    std::string found = name;
+    bool matched = false;
+    while (struct dirent* e = readdir(d)) {
+        if (name == e->d_name) {
+            found = name;
+            break;
+        }
+        if (!matched && SameUpper(e->d_name, upper)) {
+            found = e->d_name;
+            matched = true;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+// The kept listing of `dir` while the folder is unchanged (one stat), scanned and kept when the
+// folder has settled; null when it does not open, or when it changed so recently that it may change
+// again within the same clock tick without its time moving (`*fresh` then says so).
+const Listing* ListingOf(const std::string& dir, bool* fresh)
+{
+    *fresh = false;
     struct stat st;
     if (stat(dir.c_str(), &st) != 0) {
         return nullptr;
@@ -133,6 +177,12 @@ const Listing* ListingOf(const std::string& dir, Listing* unsettled)
             return &l;
         }
         listings.erase(known);
+    }
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - st.st_mtim.tv_sec < kSettledSeconds) {
+        *fresh = true;
+        return nullptr;
     }
     DIR* d = opendir(dir.c_str());
     if (!d) {
@@ -146,12 +196,6 @@ const Listing* ListingOf(const std::string& dir, Listing* unsettled)
     closedir(d);
     listing.changed = st.st_mtim;
     listing.inode = st.st_ino;
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec - st.st_mtim.tv_sec < kSettledSeconds) {
-        *unsettled = std::move(listing);
-        return unsettled;
-    }
     return &listings.emplace(dir, std::move(listing)).first->second;
 }
 
@@ -172,29 +216,34 @@ void ForgetAllListings()
     listings.clear();
 }
 
-// The entry of `dir` whose name equals `name` ignoring case, or `name` itself when none does; the
-// exact spelling wins when the folder has it.
-std::string MatchComponent(const std::string& dir, const std::string& name)
+// Appends to `path`, a folder with its trailing '/', the entry of that folder whose name equals
+// `name` ignoring case, or `name` itself when none does; the exact spelling wins when it is there.
+void AppendMatch(std::string& path, const std::string& name)
 {
     std::lock_guard<std::mutex> hold(listingLock);
-    Listing unsettled;
-    const Listing* listing;
-    if (listings.count(dir)) {
-        listing = ListingOf(dir, &unsettled);  // one stat shows the kept listing still holds
-    } else {
+    size_t folderLength = path.size();
+    if (!listings.count(path)) {
         // No listing kept: the exact spelling is the answer whenever it is there, with one lstat and
         // no listing of a folder that a save just changed.
+        path += name;
         struct stat st;
-        if (lstat((dir + name).c_str(), &st) == 0) {
-            return name;
+        if (lstat(path.c_str(), &st) == 0) {
+            return;
         }
-        listing = ListingOf(dir, &unsettled);
+        path.resize(folderLength);
+    }
+    bool fresh = false;
+    const Listing* listing = ListingOf(path, &fresh);  // a kept one costs a stat that shows it holds
+    if (fresh) {
+        path += ScanFor(path, name);
+        return;
     }
     if (!listing || listing->names.count(name)) {
-        return name;
+        path += name;
+        return;
     }
     auto found = listing->byUpper.find(Upper(name));
-    return found != listing->byUpper.end() ? found->second : name;
+    path += found != listing->byUpper.end() ? found->second : name;
 }
 
 // `rest` (relative, '/' separated) matched without case below `base`; empty when it climbs above it.
@@ -203,21 +252,24 @@ std::string MatchBelow(const std::string& base, const std::string& rest)
     if (base.empty()) {
         return std::string();  // no such folder: nothing below it opens
     }
-    std::string out = base;
+    std::string out;
+    out.reserve(base.size() + rest.size() + 1);  // a match is as long as its name: one allocation
+    out = base;
+    std::string part;
     size_t i = 0;
     while (i <= rest.size()) {
         size_t j = rest.find('/', i);
         if (j == std::string::npos) {
             j = rest.size();
         }
-        std::string part = rest.substr(i, j - i);
+        part.assign(rest, i, j - i);
         if (part == "..") {
             if (out.size() <= base.size()) {
                 return std::string();
             }
             out.erase(out.find_last_of('/', out.size() - 2) + 1);
         } else if (!part.empty() && part != ".") {
-            out += MatchComponent(out, part);
+            AppendMatch(out, part);
             if (j < rest.size()) {
                 out += '/';
             }
@@ -236,16 +288,22 @@ bool StartsWithNoCase(const std::string& s, const std::string& prefix)
 bool IsStatePath(const std::string& rest)
 {
     size_t slash = rest.find('/');
-    std::string first = rest.substr(0, slash);
-    if (strcasecmp(first.c_str(), "Log") == 0) {
+    size_t firstLength = slash == std::string::npos ? rest.size() : slash;
+    auto firstIs = [&rest, firstLength](const char* word) {
+        return firstLength == strlen(word) && strncasecmp(rest.data(), word, firstLength) == 0;
+    };
+    if (firstIs("Log")) {
         return true;
     }
-    if (strcasecmp(first.c_str(), "Data") != 0 || slash == std::string::npos) {
+    if (!firstIs("Data") || slash == std::string::npos) {
         return false;
     }
-    std::string name = rest.substr(slash + 1);
+    const char* name = rest.c_str() + slash + 1;
+    if (strchr(name, '/') != nullptr) {
+        return false;
+    }
     for (const char* state : kStateFiles) {
-        if (name.find('/') == std::string::npos && StartsWithNoCase(name, state)) {
+        if (strncasecmp(name, state, strlen(state)) == 0) {
             return true;
         }
     }
@@ -325,12 +383,12 @@ Folders ChooseFolders(std::string* looked)
     return f;
 }
 
-Folders CurrentFolders()
+FolderSet CurrentFolders()
 {
     std::lock_guard<std::mutex> hold(folderLock);
     if (!foldersChosen) {
         std::string looked;
-        folders = ChooseFolders(&looked);
+        folders = std::make_shared<const Folders>(ChooseFolders(&looked));
         foldersChosen = true;
     }
     return folders;
@@ -384,11 +442,12 @@ std::string Resolve(const char* path, bool writing = false)
             c = '/';
         }
     }
-    Folders f = CurrentFolders();
+    FolderSet folderSet = CurrentFolders();
+    const Folders& f = *folderSet;
     if (!StartsWithNoCase(in, f.game)) {
         return in;
     }
-    std::string rest = in.substr(f.game.size());
+    std::string& rest = in.erase(0, f.game.size());  // in place: no second string
     if (!IsStatePath(rest)) {
         return MatchBelow(f.pack, rest);
     }
@@ -420,7 +479,10 @@ PlatFile* Wrap(FILE* f)
     if (!f) {
         return nullptr;
     }
-    return new PlatFile{f, std::string()};
+    PlatFile* file = new PlatFile;
+    file->stream = f;
+    setvbuf(f, file->buffer, _IOFBF, sizeof file->buffer);
+    return file;
 }
 
 }  // namespace
@@ -453,7 +515,7 @@ PlatFile* OpenWrite(const std::string& path, const char* mode)
     bool isNew = !Exists(path);
     FILE* f = fopen(path.c_str(), mode);
     if (f && isNew) {
-        ForgetListings(path, CurrentFolders().state);
+        ForgetListings(path, CurrentFolders()->state);
     }
     return Wrap(f);
 }
@@ -477,7 +539,7 @@ PlatFile* PlatCreateWrite(const char* path)
         }
     }
     int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ForgetListings(p, CurrentFolders().state);  // its name may have gone, and is new when it opened
+    ForgetListings(p, CurrentFolders()->state);  // its name may have gone, and is new when it opened
     if (!Note(fd >= 0)) {
         return nullptr;
     }
@@ -553,7 +615,7 @@ bool PlatDeleteFile(const uint16_t* path)
 {
     std::string p = Resolve(Narrow(path).c_str());
     bool deleted = unlink(p.c_str()) == 0;
-    ForgetListings(p, CurrentFolders().state);
+    ForgetListings(p, CurrentFolders()->state);
     if (deleted) {
         TellChange(p, true);
     }
@@ -565,8 +627,8 @@ bool PlatRenameFile(const char* from, const char* to)
     std::string source = Resolve(from);
     std::string target = Resolve(to, true);
     bool renamed = Note(rename(source.c_str(), target.c_str()) == 0);
-    ForgetListings(source, CurrentFolders().state);
-    ForgetListings(target, CurrentFolders().state);
+    ForgetListings(source, CurrentFolders()->state);
+    ForgetListings(target, CurrentFolders()->state);
     if (renamed) {
         TellChange(source, true);
         TellChange(target, false);
@@ -612,8 +674,8 @@ int32_t PlatGetModuleFileName(uint16_t* buffer, int32_t capacity)
     std::string exe;
     {
         std::lock_guard<std::mutex> hold(folderLock);
-        if (foldersChosen && !folders.installed) {
-            exe = folders.game + "velmarine";
+        if (foldersChosen && !folders->installed) {
+            exe = folders->game + "velmarine";
         }
     }
     if (exe.empty()) {
@@ -624,7 +686,7 @@ int32_t PlatGetModuleFileName(uint16_t* buffer, int32_t capacity)
 
 int32_t PlatGetProgramFolder(uint16_t* buffer, int32_t capacity)
 {
-    return GameForm(CurrentFolders().game, buffer, capacity);
+    return GameForm(CurrentFolders()->game, buffer, capacity);
 }
 
 void PlatSetProgramFolder(const char* folder)
@@ -635,7 +697,7 @@ void PlatSetProgramFolder(const char* folder)
     stateFailureReported = false;
     if (foldersChosen) {
         std::string f = RealFolder(folder);
-        folders = Folders{f, f, f, false};
+        folders = std::make_shared<const Folders>(Folders{f, f, f, false});
     }
 }
 
@@ -644,7 +706,7 @@ void PlatSetFolders(const char* pack, const char* state)
     std::string p = RealFolder(pack ? pack : "");
     std::string s = RealFolder(state ? state : "");
     std::lock_guard<std::mutex> hold(folderLock);
-    folders = Folders{s, p, s, false};
+    folders = std::make_shared<const Folders>(Folders{s, p, s, false});
     foldersChosen = true;
     stateFailureReported = false;
 }
@@ -659,7 +721,7 @@ bool PlatChooseFolders()
     }
     ForgetAllListings();
     std::lock_guard<std::mutex> hold(folderLock);
-    folders = f;
+    folders = std::make_shared<const Folders>(f);
     foldersChosen = true;
     stateFailureReported = false;
     return true;
@@ -667,7 +729,7 @@ bool PlatChooseFolders()
 
 bool PlatHasDoubleScreen()
 {
-    Folders f = CurrentFolders();
+    const Folders f = *CurrentFolders();
     std::string beside = f.installed ? ExecutableFolder() : f.game;
     for (const std::string& folder : {beside, f.state}) {
         // A regular file that opens: a folder of that name is no marker.

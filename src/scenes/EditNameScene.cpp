@@ -174,7 +174,7 @@ bool NameKeyboard::Type(int32_t code)
     return false;
 }
 
-EditNameScene::EditNameScene() : background(nullptr), foreground(nullptr) {}
+EditNameScene::EditNameScene() : background(nullptr), foreground(nullptr), recordKept(false) {}
 
 GameWorld* EditNameScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
 
@@ -184,6 +184,7 @@ bool EditNameScene::Load()
     keyboard.Reset(game->GetMaxNameLength());
     background = FindSceneAnimation(game, "EDITNAME_BACKGROUND");
     foreground = FindSceneAnimation(game, "EDITNAME_FOREGROUND");
+    recordKept = false;
     ReadRecord();
     PlatSetTextEntry(true);  // a keyboard types the name; its space bar types, not confirms
     game->GetInput()->textEntry = 1;
@@ -215,6 +216,8 @@ void EditNameScene::ReadRecord()
         return;
     }
     keyboard.SetName(restored);
+    recordKept = in.Tell() == in.Size();  // nothing after the name: rewriting it would change nothing
+    recordName = restored;
 }
 
 bool EditNameScene::Unload()
@@ -247,6 +250,9 @@ const String& EditNameScene::LeavingFor() const
 void EditNameScene::FilePendingScore() const
 {
     GameWorld* game = Game();
+    if (game->GetLastScore() == 0) {
+        return;  // filed already, or no game ended: no file to read
+    }
     HighScoreTables tables;
     String path = ProgramFolder() + kHighScoreFile;
     if (tables.Load(path) == kHighScoreFileDamaged) {
@@ -265,6 +271,9 @@ void EditNameScene::FilePendingScore() const
 
 void EditNameScene::WriteRecord() const
 {
+    if (recordKept && !keyboard.IsFinished() && keyboard.GetName() == recordName) {
+        return;  // a visit that typed nothing: the same bytes again would only cost a write
+    }
     SafeFileOutputStream out;
     if (!out.Open(ProgramFolder() + kRecordFile)) {
         return;

@@ -81,7 +81,7 @@ public:
 private:
     GameWorld* Game() const;
     void ReadRecord();                          // restores an unfinished name, if the record holds a sound one
-    void WriteRecord() const;
+    void WriteRecord() const;                   // unless the file holds this very record already
     void FilePendingScore() const;              // the game world's last score into its table, written at once
     const String& LeavingFor() const;           // the scene this visit is being left for
     void TakeKeys(const MenuInput& input);      // the released keys and the typed characters
@@ -94,4 +94,6 @@ private:
     NameKeyboard keyboard;
     SpriteAnimation* background;
     SpriteAnimation* foreground;
+    bool recordKept;    // the file held exactly an unfinished record of `recordName` when loaded
+    String recordName;
 };

@@ -1,6 +1,8 @@
 // HighScoreTable.cpp: filing, reading and writing the high score tables, and their page text.
 #include "scenes/HighScoreTable.h"
 
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "data/FileStream.h"
@@ -23,7 +25,8 @@ bool ReadEntry(InputStream* in, HighScoreEntry* entry)
     if (length > 0 && in->Read(bytes, length) != length) {
         return false;
     }
-    entry->name = String(bytes, length);
+    String name(bytes, length);
+    entry->name.Swap(name);  // the text built once, not built and copied
     return ReadInt32(in, &entry->score);
 }
 
@@ -48,7 +51,8 @@ bool HighScoreTable::Grow()
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
-        grown[i] = entries[i];
+        grown[i].score = entries[i].score;
+        grown[i].name.Swap(entries[i].name);  // moved, not copied
     }
     delete[] entries;
     entries = grown;
@@ -63,11 +67,24 @@ bool HighScoreTable::Insert(int32_t index, int32_t score, const String& name)
     if (index < 0 || index > count || (count == capacity && !Grow())) {
         return false;
     }
+    // Shifted up by swaps: the free slot's text travels down to the index and is overwritten there.
     for (int32_t i = count; i > index; --i) {
-        entries[i] = entries[i - 1];
+        entries[i].score = entries[i - 1].score;
+        entries[i].name.Swap(entries[i - 1].name);
     }
     entries[index].score = score;
     entries[index].name = name;
+    ++count;
+    return true;
+}
+
+bool HighScoreTable::Take(int32_t score, String& name)
+{
+    if (count == capacity && !Grow()) {
+        return false;
+    }
+    entries[count].score = score;
+    entries[count].name.Swap(name);
     ++count;
     return true;
 }
@@ -78,7 +95,8 @@ void HighScoreTable::RemoveAt(int32_t index)
         return;
     }
     for (int32_t i = index; i + 1 < count; ++i) {
-        entries[i] = entries[i + 1];
+        entries[i].score = entries[i + 1].score;
+        entries[i].name.Swap(entries[i + 1].name);
     }
     --count;
     entries[count].name.Clear();
@@ -111,7 +129,7 @@ HighScoreFileState HighScoreTables::Load(const String& path)
         SetDefaults();
         return kHighScoreFileMissing;
     }
-    bool whole = ReadTables(&in);
+    bool whole = Read(&in);
     in.Close();
     if (!whole) {
         SetDefaults();
@@ -121,7 +139,7 @@ HighScoreFileState HighScoreTables::Load(const String& path)
 }
 
 // Reads into a scratch set first, so that a damaged file leaves nothing half read behind.
-bool HighScoreTables::ReadTables(InputStream* in)
+bool HighScoreTables::Read(InputStream* in)
 {
     HighScoreEntry read[kLevels][kEntries];
     for (int32_t t = 0; t < kLevels; ++t) {
@@ -133,8 +151,20 @@ bool HighScoreTables::ReadTables(InputStream* in)
     }
     for (int32_t t = 0; t < kLevels; ++t) {
         tables[t].Clear();
-        for (const HighScoreEntry& entry : read[t]) {
-            tables[t].Append(entry.score, entry.name);
+        for (HighScoreEntry& entry : read[t]) {
+            tables[t].Take(entry.score, entry.name);
+        }
+    }
+    return true;
+}
+
+bool HighScoreTables::Write(OutputStream* out) const
+{
+    for (const HighScoreTable& table : tables) {
+        for (int32_t e = 0; e < table.Count(); ++e) {
+            if (!WriteEntry(out, table.Get(e))) {
+                return false;
+            }
         }
     }
     return true;
@@ -146,13 +176,9 @@ bool HighScoreTables::Save(const String& path) const
     if (!out.Open(path)) {
         return false;
     }
-    for (const HighScoreTable& table : tables) {
-        for (int32_t e = 0; e < table.Count(); ++e) {
-            if (!WriteEntry(&out, table.Get(e))) {
-                out.Abandon();
-                return false;
-            }
-        }
+    if (!Write(&out)) {
+        out.Abandon();
+        return false;
     }
     return out.Commit();
 }
@@ -190,21 +216,45 @@ void HighScoreTables::File(int32_t table, int32_t score, const String& name)
     t.Append(score, name);
 }
 
-String HighScoreTables::BuildText() const
+// The page text written into `out`, or only measured when it is null; returns its length.
+int32_t HighScoreTables::WritePage(char* out) const
 {
-    String text("High Scores\r\n\r\n");
+    int32_t n = 0;
+    auto put = [out, &n](const char* text, int32_t count) {
+        if (out) {
+            std::memcpy(out + n, text, static_cast<size_t>(count));
+        }
+        n += count;
+    };
+    auto text = [&put](const char* t) { put(t, static_cast<int32_t>(std::strlen(t))); };
+    auto number = [&put](int32_t value) {
+        char digits[16];
+        put(digits, std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value)));
+    };
+    text("High Scores\r\n\r\n");
     for (int32_t t = 0; t < kLevels; ++t) {
-        text.Append("Level ");
-        text.Append(String(t + 1, 10));
-        text.Append(" :\r\n\r\n");
+        text("Level ");
+        number(t + 1);
+        text(" :\r\n\r\n");
         for (int32_t e = tables[t].Count() - 1; e >= 0; --e) {
             const HighScoreEntry& entry = tables[t].Get(e);
-            text.Append(entry.name);
-            text.Append("\r\nScore :     ");
-            text.Append(String(entry.score, 10));
-            text.Append("\r\n\r\n");
+            put(entry.name.CStr(), entry.name.Length());
+            text("\r\nScore :     ");
+            number(entry.score);
+            text("\r\n\r\n");
         }
-        text.Append("\r\n");
+        text("\r\n");
     }
+    return n;
+}
+
+// Measured, then written into one buffer: the page is two allocations, not one per piece.
+String HighScoreTables::BuildText() const
+{
+    int32_t length = WritePage(nullptr);
+    char* page = new char[static_cast<size_t>(length)];
+    WritePage(page);
+    String text(page, length);
+    delete[] page;
     return text;
 }

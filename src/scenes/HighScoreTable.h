@@ -6,6 +6,7 @@
 #include "core/String.h"
 
 class InputStream;
+class OutputStream;
 
 struct HighScoreEntry {
     int32_t score = 0;
@@ -22,6 +23,8 @@ public:
     const HighScoreEntry& Get(int32_t index) const { return entries[index]; }  // caller keeps index in range
     bool Append(int32_t score, const String& name);
     bool Insert(int32_t index, int32_t score, const String& name);  // 0 <= index <= Count
+    // Appends, taking over the name's text; `name` is left with whatever the free slot held.
+    bool Take(int32_t score, String& name);
     void RemoveAt(int32_t index);                                   // 0 <= index < Count
     void Clear();                                                   // empties; keeps the capacity
 
@@ -61,6 +64,10 @@ public:
     HighScoreFileState Load(const String& path);
     // Writes the three tables through a temporary renamed over the file; false when it could not.
     bool Save(const String& path) const;
+    // The fifteen entries as the file holds them, from or to any stream; Read changes nothing
+    // unless the stream held all fifteen.
+    bool Read(InputStream* in);
+    bool Write(OutputStream* out) const;
 
     // The table index for a game's level number; a continued game (0) counts as level 1; -1 for a
     // level beyond the third, which has no table.
@@ -74,7 +81,7 @@ public:
     String BuildText() const;
 
 private:
-    bool ReadTables(InputStream* in);
+    int32_t WritePage(char* out) const;
 
     HighScoreTable tables[kLevels];
 };

@@ -1,6 +1,7 @@
 // EditNameTest.cpp: the keyboard's key moves, taps, typed characters, the 18-character limit, the record and the
 // score filed at shut-down.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -230,6 +231,16 @@ TEST_F(EditName, UnfinishedNameIsStoredAndRestored)
     Load();
     EXPECT_TRUE(Name() == "Ann");
     EXPECT_EQ(Cursor(), 0);
+    // A visit that types nothing leaves the record as it is: not written again through a new file.
+    struct stat before, after;
+    ASSERT_EQ(stat((game.folder / "Data/Continue.dat").c_str(), &before), 0);
+    ASSERT_TRUE(scene.Unload());
+    ASSERT_EQ(stat((game.folder / "Data/Continue.dat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    Load();
+    Type("e");
+    ASSERT_TRUE(scene.Unload());
+    EXPECT_EQ(game.folder.Read("Data/Continue.dat"), Join({Int32(2), Int32(4), Bytes("Anne")}));
 }
 
 // Shut down before End, the scene files the pending score under the name typed so far, by the

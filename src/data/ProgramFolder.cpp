@@ -5,15 +5,35 @@
 
 namespace {
 // Larger than the handheld's 263 units: room for the longest path the system gives (4096 bytes),
-// since a cut path would name another folder.
+// since a cut path would name another folder. Most folders fit the short buffer, asked first.
 const int32_t kPathCapacity = 4096;
+const int32_t kShortPath = 256;
+
+// The units narrowed to their low bytes, in one allocation.
+String Narrowed(const uint16_t* units, int32_t length, char* scratch)
+{
+    for (int32_t i = 0; i < length; ++i) {
+        scratch[i] = static_cast<char>(units[i] & 0xFF);
+    }
+    return String(scratch, length);
 }
+}  // namespace
 
 String ProgramFolder()
 {
-    uint16_t buffer[kPathCapacity];
-    PlatGetProgramFolder(buffer, kPathCapacity);
-    return String(WideString(buffer));
+    uint16_t shortPath[kShortPath];
+    char narrow[kShortPath];
+    int32_t length = PlatGetProgramFolder(shortPath, kShortPath);
+    if (length < kShortPath - 1) {
+        return Narrowed(shortPath, length, narrow);
+    }
+    // It may have been cut: asked again with room for any path.
+    uint16_t* longPath = new uint16_t[kPathCapacity];
+    char* longNarrow = new char[kPathCapacity];
+    String folder = Narrowed(longPath, PlatGetProgramFolder(longPath, kPathCapacity), longNarrow);
+    delete[] longNarrow;
+    delete[] longPath;
+    return folder;
 }
 
 bool RemoveFile(const String& path)

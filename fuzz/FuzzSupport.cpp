@@ -1,6 +1,7 @@
 // FuzzSupport.cpp: the scratch program folder, memory stream and headless game world of the fuzz targets.
 #include "FuzzSupport.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -105,17 +106,25 @@ const std::string& ScratchFolder()
     return *folder;
 }
 
+// Plain system calls: the harness's own file work is no part of what is fuzzed, and each stream call
+// it spares leaves more of the run to the readers.
 void WriteScratchFile(const char* relative, const uint8_t* data, size_t size)
 {
-    std::FILE* f = std::fopen(Full(relative).c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "fuzz: cannot write %s\n", Full(relative).c_str());
+    std::string path = Full(relative);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < size;) {
+        ssize_t n = write(fd, data + done, size - done);
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "fuzz: cannot write %s\n", path.c_str());
         std::abort();
     }
-    if (size > 0) {
-        std::fwrite(data, 1, size, f);
-    }
-    std::fclose(f);
 }
 
 void WriteScratchFile(const char* relative, const std::vector<uint8_t>& bytes)
@@ -125,16 +134,16 @@ void WriteScratchFile(const char* relative, const std::vector<uint8_t>& bytes)
 
 bool ReadScratchFile(const char* relative, std::vector<uint8_t>* bytes)
 {
-    std::FILE* f = std::fopen(Full(relative).c_str(), "rb");
-    if (!f) {
+    int fd = open(Full(relative).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
     bytes->clear();
-    uint8_t piece[4096];
-    for (size_t n; (n = std::fread(piece, 1, sizeof piece, f)) > 0;) {
+    uint8_t piece[65536];
+    for (ssize_t n; (n = read(fd, piece, sizeof piece)) > 0;) {
         bytes->insert(bytes->end(), piece, piece + n);
     }
-    std::fclose(f);
+    close(fd);
     return true;
 }
 

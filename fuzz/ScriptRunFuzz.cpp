@@ -24,6 +24,9 @@
 namespace {
 
 const int32_t kMostTurns = 4000;
+// After its last step a script ends the loop within a few turns: the destroy message, then the quit
+// message when the loop asks again.
+const int32_t kEndingTurns = 4;
 
 void Check(bool ok, const char* what)
 {
@@ -70,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(runner.CreateWindow(nullptr, 0, 0, 240, 320) != nullptr, "the runner gave no window");
     int32_t last = LastLine(source);
     bool ended = false;
-    for (int32_t turn = 0; turn < kMostTurns && !ended; ++turn) {
+    int32_t finishedAt = -1;
+    int32_t turn = 0;
+    for (; turn < kMostTurns && !ended; ++turn) {
         PlatMessage m;
         bool minimised = choices.Below(8) == 0;
         bool got = minimised ? PlatGetMessage(&m) || m.message == PLAT_MSG_QUIT : PlatPeekMessage(&m);
@@ -79,8 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ended = m.message == PLAT_MSG_QUIT;
         }
         Check(runner.CurrentLine() >= 0 && runner.CurrentLine() <= last, "the line run is not in the script");
+        if (finishedAt < 0 && runner.ScriptFinished()) {
+            finishedAt = turn;
+        }
     }
-    Check(ended || !runner.ScriptFinished(), "a finished script did not end the loop");
+    // A script that finished in the last few turns may still be on its way out.
+    Check(ended || finishedAt < 0 || turn - finishedAt <= kEndingTurns, "a finished script did not end the loop");
     PlatSetWindowBackend(nullptr);
     PlatClearMessages();
     return 0;

@@ -24,9 +24,9 @@
 namespace {
 
 const int32_t kMostTurns = 4000;
-// After its last step a script ends the loop within a few turns: the destroy message, then the quit
-// message when the loop asks again.
-const int32_t kEndingTurns = 4;
+// After its last step a script ends the loop once the loop has taken what the script posted: the
+// messages still queued, the destroy message, then the quit message when the loop asks again.
+const int32_t kMostEndingTurns = 1 << 20;
 
 void Check(bool ok, const char* what)
 {
@@ -52,6 +52,20 @@ void CheckMessage(const PlatMessage& m)
     }
 }
 
+// One turn of the game's loop: a message when one is queued (waiting for it now and then, as while
+// minimised), else a frame. True when it was the quit message.
+bool Turn(HeadlessRunner& runner, fuzz::Choices& choices, int32_t lastLine)
+{
+    PlatMessage m;
+    bool minimised = choices.Below(8) == 0;
+    bool got = minimised ? PlatGetMessage(&m) || m.message == PLAT_MSG_QUIT : PlatPeekMessage(&m);
+    if (got) {
+        CheckMessage(m);
+    }
+    Check(runner.CurrentLine() >= 0 && runner.CurrentLine() <= lastLine, "the line run is not in the script");
+    return got && m.message == PLAT_MSG_QUIT;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -73,23 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(runner.CreateWindow(nullptr, 0, 0, 240, 320) != nullptr, "the runner gave no window");
     int32_t last = LastLine(source);
     bool ended = false;
-    int32_t finishedAt = -1;
-    int32_t turn = 0;
-    for (; turn < kMostTurns && !ended; ++turn) {
-        PlatMessage m;
-        bool minimised = choices.Below(8) == 0;
-        bool got = minimised ? PlatGetMessage(&m) || m.message == PLAT_MSG_QUIT : PlatPeekMessage(&m);
-        if (got) {
-            CheckMessage(m);
-            ended = m.message == PLAT_MSG_QUIT;
-        }
-        Check(runner.CurrentLine() >= 0 && runner.CurrentLine() <= last, "the line run is not in the script");
-        if (finishedAt < 0 && runner.ScriptFinished()) {
-            finishedAt = turn;
-        }
+    for (int32_t turn = 0; turn < kMostTurns && !ended; ++turn) {
+        ended = Turn(runner, choices, last);
     }
-    // A script that finished in the last few turns may still be on its way out.
-    Check(ended || finishedAt < 0 || turn - finishedAt <= kEndingTurns, "a finished script did not end the loop");
+    // A script that finished by the last turn ends the loop once its queued messages are taken.
+    for (int32_t turn = 0; runner.ScriptFinished() && turn < kMostEndingTurns && !ended; ++turn) {
+        ended = Turn(runner, choices, last);
+    }
+    Check(ended || !runner.ScriptFinished(), "a finished script did not end the loop");
     PlatSetWindowBackend(nullptr);
     PlatClearMessages();
     return 0;

@@ -38,7 +38,9 @@ uint32_t fixedSeed = 0;
 #if defined(__EMSCRIPTEN__) || !defined(MAP_POPULATE)
 #define VM_HEAP_PIXELS 1
 #endif
+#ifndef VM_HEAP_PIXELS
 const size_t kMappedPixels = 64 * 1024;
+#endif
 
 }  // namespace
 

@@ -29,9 +29,8 @@ String ProgramFolder()
     }
     // It may have been cut: asked again with room for any path.
     uint16_t* longPath = new uint16_t[kPathCapacity];
-    char* longNarrow = new char[kPathCapacity];
-    String folder = Narrowed(longPath, PlatGetProgramFolder(longPath, kPathCapacity), longNarrow);
-    delete[] longNarrow;
+    PlatGetProgramFolder(longPath, kPathCapacity);
+    String folder = String(WideString(longPath));
     delete[] longPath;
     return folder;
 }

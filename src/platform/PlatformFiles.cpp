@@ -123,18 +123,6 @@ std::string Upper(std::string s)
     return s;
 }
 
-bool SameUpper(const char* a, const std::string& upper)
-{
-    size_t i = 0;
-    for (; a[i] != 0 && i < upper.size(); i++) {
-        char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-        if (c != upper[i]) {
-            return false;
-        }
-    }
-    return a[i] == 0 && i == upper.size();
-}
-
 // One pass over a folder changed just now, kept nowhere: the exact spelling if it is there, else
 // the first entry of the same upper-cased spelling in the scan's order, else `name`.
 std::string ScanFor(const std::string& dir, const std::string& name)
@@ -151,7 +139,7 @@ std::string ScanFor(const std::string& dir, const std::string& name)
             found = name;
             break;
         }
-        if (!matched && SameUpper(e->d_name, upper)) {
+        if (!matched && Upper(e->d_name) == upper) {
             found = e->d_name;
             matched = true;
         }
@@ -447,7 +435,8 @@ std::string Resolve(const char* path, bool writing = false)
     if (!StartsWithNoCase(in, f.game)) {
         return in;
     }
-    std::string& rest = in.erase(0, f.game.size());  // in place: no second string
+    in.erase(0, f.game.size());  // the rest below the program folder, in place
+    const std::string& rest = in;
     if (!IsStatePath(rest)) {
         return MatchBelow(f.pack, rest);
     }

@@ -170,6 +170,14 @@ TEST(PlatformFiles, ProgramFolderKeepsTrailingBackslash)
     ASSERT_GT(base.Length(), 1);
     EXPECT_EQ(base.At(0), '\\');
     EXPECT_EQ(base.At(base.Length() - 1), '\\');
+    // A folder longer than the first, short ask comes whole from the second.
+    std::filesystem::path deep = folder / std::string(200, 'a') / std::string(200, 'b');
+    std::filesystem::create_directories(deep);
+    PlatSetProgramFolder(deep.c_str());
+    String full = ProgramFolder();
+    std::string expected = deep.string() + "/";
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(std::string(full.CStr()), expected);
     PlatSetProgramFolder(nullptr);
     String own = ProgramFolder();
     EXPECT_EQ(own.At(own.Length() - 1), '\\');

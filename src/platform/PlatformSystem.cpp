@@ -1,9 +1,8 @@
-// PlatformSystem.cpp: tick counter (real or virtual), local time, the seeded generator, pixel memory,
-// threads and the log echo.
+// PlatformSystem.cpp: tick counter (real or virtual), local time, the seeded generator, threads and
+// the log echo.
 #include "platform/Platform.h"
 
 #include <pthread.h>
-#include <sys/mman.h>
 #include <time.h>
 
 #include <atomic>
@@ -26,49 +25,7 @@ uint64_t randomState = 0x853c49e6748fea9bULL;
 bool seedFixed = false;
 uint32_t fixedSeed = 0;
 
-// Blocks this large are mapped with their pages present. The address sanitizer keeps them on its heap,
-// where an overrun is caught; so does the browser, which has no such mapping.
-#if defined(__SANITIZE_ADDRESS__)
-#define VM_HEAP_PIXELS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VM_HEAP_PIXELS 1
-#endif
-#endif
-#if defined(__EMSCRIPTEN__) || !defined(MAP_POPULATE)
-#define VM_HEAP_PIXELS 1
-#endif
-#ifndef VM_HEAP_PIXELS
-const size_t kMappedPixels = 64 * 1024;
-#endif
-
 }  // namespace
-
-void* PlatAllocatePixels(size_t bytes)
-{
-#ifndef VM_HEAP_PIXELS
-    if (bytes >= kMappedPixels) {
-        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        return memory == MAP_FAILED ? nullptr : memory;
-    }
-#endif
-    return ::operator new[](bytes ? bytes : 1, std::align_val_t(64), std::nothrow);
-}
-
-void PlatFreePixels(void* memory, size_t bytes)
-{
-    if (!memory) {
-        return;
-    }
-#ifndef VM_HEAP_PIXELS
-    if (bytes >= kMappedPixels) {
-        munmap(memory, bytes);
-        return;
-    }
-#endif
-    static_cast<void>(bytes);
-    ::operator delete[](memory, std::align_val_t(64));
-}
 
 uint32_t PlatGetTickCount()
 {

@@ -1,4 +1,4 @@
-// PlatformTest.cpp: case-insensitive game paths, the program path, ticks, the generator, threads.
+// PlatformTest.cpp: case-insensitive game paths, the program path, ticks, the generator, threads, pixel memory.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -221,6 +221,91 @@ TEST(PlatformThreads, EntryRunsWithItsArgumentJoinedOrDetached)
         PlatSleep(1);
     }
     EXPECT_EQ(runs.load(), 2);
+}
+
+// Pixel blocks of every size class (heap, shared chunk, a mapping of their own) keep their bytes while
+// their neighbours go back in any order, and the room they leave serves new blocks.
+TEST(PlatformPixels, BlocksKeepTheirBytesWhateverOrderNeighboursGoBack)
+{
+    const size_t sizes[] = {100, 64 * 1024, 64 * 1024 + 1, 153600, 153600, 700000, 5000, 1024 * 1024 + 1, 300001};
+    struct Block {
+        uint8_t* memory;
+        size_t bytes;
+        uint8_t fill;
+    };
+    auto intact = [](const Block& b) {
+        for (size_t i = 0; i < b.bytes; i++) {
+            if (b.memory[i] != b.fill) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The latest block's room serves the next one, which must not reach into the block before it.
+    Block first{static_cast<uint8_t*>(PlatAllocatePixels(sizes[1])), sizes[1], 7};
+    ASSERT_NE(first.memory, nullptr);
+    std::memset(first.memory, first.fill, first.bytes);
+    for (size_t bytes : sizes) {
+        uint8_t* latest = static_cast<uint8_t*>(PlatAllocatePixels(bytes));
+        ASSERT_NE(latest, nullptr);
+        std::memset(latest, 9, bytes);
+        PlatFreePixels(latest, bytes);
+    }
+    EXPECT_TRUE(intact(first));
+    PlatFreePixels(first.memory, first.bytes);
+
+    for (int round = 0; round < 3; round++) {
+        std::vector<Block> live;
+        for (int copy = 0; copy < 4; copy++) {
+            for (size_t bytes : sizes) {
+                uint8_t* memory = static_cast<uint8_t*>(PlatAllocatePixels(bytes));
+                ASSERT_NE(memory, nullptr) << bytes;
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % 64, 0u) << bytes;
+                uint8_t fill = static_cast<uint8_t>(live.size() + 1);
+                std::memset(memory, fill, bytes);
+                live.push_back({memory, bytes, fill});
+            }
+        }
+        // Every third, then the latest first, then the rest: interior, top-of-chunk and last blocks.
+        std::vector<size_t> order;
+        for (size_t i = 0; i < live.size(); i += 3) {
+            order.push_back(i);
+        }
+        for (size_t i = live.size(); i-- > 0;) {
+            if (i % 3 != 0 && (round == 1 || i % 2 == 0)) {
+                order.push_back(i);
+            }
+        }
+        for (size_t i = 0; i < live.size(); i++) {
+            if (std::find(order.begin(), order.end(), i) == order.end()) {
+                order.push_back(i);
+            }
+        }
+        // Every other block that goes is followed by a new one of its size, in whatever room is free.
+        std::vector<Block> added;
+        for (size_t k = 0; k < order.size(); k++) {
+            Block& gone = live[order[k]];
+            size_t bytes = gone.bytes;
+            PlatFreePixels(gone.memory, bytes);
+            gone.memory = nullptr;
+            if (k % 2 == 0) {
+                uint8_t* memory = static_cast<uint8_t*>(PlatAllocatePixels(bytes));
+                ASSERT_NE(memory, nullptr) << bytes;
+                std::memset(memory, static_cast<uint8_t>(200 + k % 50), bytes);
+                added.push_back({memory, bytes, static_cast<uint8_t>(200 + k % 50)});
+            }
+            for (const std::vector<Block>* list : {&live, &added}) {
+                for (const Block& b : *list) {
+                    if (b.memory != nullptr) {
+                        ASSERT_TRUE(intact(b)) << "block of " << b.bytes << " bytes after " << k + 1 << " went back";
+                    }
+                }
+            }
+        }
+        for (const Block& b : added) {
+            PlatFreePixels(b.memory, b.bytes);
+        }
+    }
 }
 
 // Paths the game upper-cases whole: the program folder's own prefix is recognised without case, and

@@ -88,12 +88,26 @@ void MergeRows(intptr_t dstStride, intptr_t srcStride, int32_t& w, int32_t& h)
 void BlitCopy(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h)
 {
     MergeRows(dstStride, srcStride, w, h);
+    if (w >= 2048) {
+        for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
+            std::memcpy(dst, src, 2 * static_cast<size_t>(w));
+        }
+        return;
+    }
     Table().copy(dst, dstStride, src, srcStride, w, h);
 }
 
 void BlitFill(uint8_t* dst, intptr_t dstStride, int32_t w, int32_t h, uint16_t pixel)
 {
     MergeRows(dstStride, dstStride, w, h);
+    // A pixel of two equal bytes (black, white) is the C library's memset, which where the processor
+    // has fast string stores writes whole lines without reading them first: a clear at half the cost.
+    if ((pixel >> 8) == (pixel & 0xFF)) {
+        for (int32_t y = 0; y < h; ++y, dst += dstStride) {
+            std::memset(dst, pixel & 0xFF, 2 * static_cast<size_t>(w > 0 ? w : 0));
+        }
+        return;
+    }
     Table().fill(dst, dstStride, w, h, pixel);
 }
 

@@ -19,6 +19,16 @@ struct Sse2 {
         return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
 #endif
     }
+    // A loaded value used twice: the select overwrites one copy and its mask is made from the other.
+    // Without this the compiler loads it twice rather than copying a register, and the 16-byte keyed
+    // copy becomes bound by loads.
+    static T Held(T v)
+    {
+#if defined(BLIT_KERNELS_SSE41) && !defined(__AVX__)
+        __asm__("" : "+x"(v));
+#endif
+        return v;
+    }
     static T And(T a, T b) { return _mm_and_si128(a, b); }
     static T Or(T a, T b) { return _mm_or_si128(a, b); }
     static T Add(T a, T b) { return _mm_add_epi16(a, b); }
@@ -50,6 +60,7 @@ struct Avx2 {
     static T Set1(int32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
     static T Eq(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
     static T Select(T mask, T ifSet, T ifClear) { return _mm256_blendv_epi8(ifClear, ifSet, mask); }
+    static T Held(T v) { return v; }
     static T And(T a, T b) { return _mm256_and_si256(a, b); }
     static T Or(T a, T b) { return _mm256_or_si256(a, b); }
     static T Add(T a, T b) { return _mm256_add_epi16(a, b); }

@@ -247,7 +247,7 @@ bool operator!=(const String& a, const String& b) { return !(a == b); }
 
 bool operator!=(const String& a, const char* text) { return !(a == text); }
 
-bool operator<(const String& a, const String& b)
+int32_t Compare(const String& a, const String& b)
 {
     int32_t n = a.Length() < b.Length() ? a.Length() : b.Length();
     // Equal stretches eight bytes at a time: cached bitmap names share the long folder part.
@@ -263,11 +263,13 @@ bool operator<(const String& a, const String& b)
         signed char x = static_cast<signed char>(a.At(i));
         signed char y = static_cast<signed char>(b.At(i));
         if (x != y) {
-            return x < y;
+            return x < y ? -1 : 1;
         }
     }
-    return a.Length() < b.Length();
+    return a.Length() < b.Length() ? -1 : (a.Length() > b.Length() ? 1 : 0);
 }
+
+bool operator<(const String& a, const String& b) { return Compare(a, b) < 0; }
 
 // ---- WideString ----
 

@@ -53,6 +53,7 @@ bool operator==(const String& a, const char* text);
 bool operator!=(const String& a, const String& b);
 bool operator!=(const String& a, const char* text);
 bool operator<(const String& a, const String& b);       // signed bytes, shorter prefix first
+int32_t Compare(const String& a, const String& b);     // < 0, 0 or > 0 in the order of <
 inline void swap(String& a, String& b) { a.Swap(b); }  // what the lists move their texts with
 
 // 16-bit text, used only where the platform takes or gives 16-bit text.

@@ -55,20 +55,24 @@ int32_t NameTable<T>::Search(const String& name, int32_t* insertAt) const
     if (count > 0) {
         int32_t lo = 0;
         int32_t hi = count - 1;
+        // One three-way comparison per entry looked at: names share long folder prefixes.
         while (hi - lo > 1 && found < 0) {
             int32_t mid = (lo + hi) / 2;
-            if (entries[mid]->name == name) {
+            int32_t order = Compare(name, entries[mid]->name);
+            if (order == 0) {
                 found = mid;
-            } else if (name < entries[mid]->name) {
+            } else if (order < 0) {
                 hi = mid - 1;
             } else {
                 lo = mid + 1;
             }
         }
+        int32_t toLo = Compare(name, entries[lo]->name);
+        int32_t toHi = hi == lo ? toLo : Compare(name, entries[hi]->name);
         if (found < 0) {
-            found = entries[lo]->name == name ? lo : (entries[hi]->name == name ? hi : -1);
+            found = toLo == 0 ? lo : (toHi == 0 ? hi : -1);
         }
-        at = name < entries[lo]->name ? lo : (name < entries[hi]->name ? hi : hi + 1);
+        at = toLo < 0 ? lo : (toHi < 0 ? hi : hi + 1);
     }
     if (insertAt != nullptr) {
         *insertAt = at;

@@ -52,29 +52,13 @@ bool SpriteRecordReader::ReadBytes(void* out, int32_t count)
     return true;
 }
 
-bool SpriteRecordReader::ReadInt(int32_t* value)
+bool SpriteRecordReader::ReadIntAcross(int32_t* value)
 {
     uint8_t b[4];
-    if (!failed && remaining >= 4 && bufferLen - bufferPos >= 4) {
-        memcpy(b, buffer + bufferPos, 4);  // the common case: the value is in the buffer
-        bufferPos += 4;
-        remaining -= 4;
-    } else if (!ReadBytes(b, 4)) {
+    if (!ReadBytes(b, 4)) {
         return false;
     }
-    uint32_t u = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                 (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-    *value = static_cast<int32_t>(u);
-    return true;
-}
-
-bool SpriteRecordReader::ReadFloat(float* value)
-{
-    int32_t bits = 0;
-    if (!ReadInt(&bits)) {
-        return false;
-    }
-    memcpy(value, &bits, 4);
+    *value = static_cast<int32_t>(LittleEndian(b));
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "core/String.h"
@@ -19,8 +20,26 @@ public:
     SpriteRecordReader(InputStream* stream, int64_t size, const String& programFolder);
 
     bool ReadBytes(void* out, int32_t count);  // exactly count raw bytes
-    bool ReadInt(int32_t* value);
-    bool ReadFloat(float* value);
+    // Little-endian 32-bit values; the common case, a value whole in the buffer, is inline.
+    bool ReadInt(int32_t* value)
+    {
+        if (failed || remaining < 4 || bufferLen - bufferPos < 4) {
+            return ReadIntAcross(value);
+        }
+        *value = static_cast<int32_t>(LittleEndian(buffer + bufferPos));
+        bufferPos += 4;
+        remaining -= 4;
+        return true;
+    }
+    bool ReadFloat(float* value)
+    {
+        int32_t bits = 0;
+        if (!ReadInt(&bits)) {
+            return false;
+        }
+        std::memcpy(value, &bits, 4);
+        return true;
+    }
     // A length of 0 or less gives an empty string and consumes only the length.
     bool ReadString(String* value);
     // The same text, read into the reader's own buffer right after the program folder: `text` is the
@@ -40,6 +59,12 @@ private:
     SpriteRecordReader(const SpriteRecordReader&) = delete;
     SpriteRecordReader& operator=(const SpriteRecordReader&) = delete;
 
+    static uint32_t LittleEndian(const uint8_t* b)
+    {
+        return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+               (static_cast<uint32_t>(b[3]) << 24);
+    }
+    bool ReadIntAcross(int32_t* value);  // a value split between buffer fills, or a failed read
     bool Refill();
 
     InputStream* stream;

@@ -60,7 +60,13 @@ TEST(String, LessThanUsesSignedBytesAndShorterPrefixFirst)
         {"C:\\Game\\Data\\A.BMP", "C:\\Game\\Data\\A.BMPX", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(String(c.a) < String(c.b), c.less) << c.a << " < " << c.b;
+        String a(c.a);
+        String b(c.b);
+        EXPECT_EQ(a < b, c.less) << c.a << " < " << c.b;
+        // The three-way form agrees with < both ways round and is 0 only for equal strings.
+        EXPECT_EQ(Compare(a, b) < 0, c.less) << c.a << " vs " << c.b;
+        EXPECT_EQ(Compare(b, a) > 0, c.less) << c.b << " vs " << c.a;
+        EXPECT_EQ(Compare(a, b) == 0, a == b) << c.a << " vs " << c.b;
     }
 }
 

@@ -1,9 +1,10 @@
 // GfxBench.cpp: the drawing hot paths against memcpy/memset and SDL2's software blitter, reported as ratios.
 //
 // Run: build/bench_gfx (all benchmarks, then the ratio table). For the instruction count of one busy frame:
-//   valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='*RunBusyFrame*'
-//     build/bench_gfx --kernels=sse2 --busy-frames=100
-// (one command line) and divide the total Ir (valgrind's "Collected" line) by 100.
+//   GLIBC_TUNABLES=glibc.cpu.hwcaps=<the Makefile's SSE2_ONLY> valgrind --tool=callgrind
+//     --callgrind-out-file=/dev/null --toggle-collect='*RunBusyFrame*' build/bench_gfx --kernels=sse2 --busy-frames=100
+// (one command line) and divide the total Ir (valgrind's "Collected" line) by 100. The library held to
+// SSE2 as on such a processor: callgrind counts a fast string move once per byte moved.
 // --kernels=plain|sse2|sse41|avx2 measures that kernel form (default: the widest the processor runs).
 // SDL gets its best case: same-format surfaces, and run-length colour keys where they are faster.
 #include <benchmark/benchmark.h>

@@ -35,6 +35,7 @@ inline uint16_t Pick(bool first, uint16_t a, uint16_t b)
 }
 
 struct KeyedOp {
+    static const bool kFourAStep = true;
     uint16_t key;
     template <class V> typename V::T Apply(typename V::T s, typename V::T d) const
     {
@@ -45,6 +46,7 @@ struct KeyedOp {
 };
 
 struct BlendOp {
+    static const bool kFourAStep = false;
     int32_t weight;
     template <class V> typename V::T Apply(typename V::T s, typename V::T d) const
     {
@@ -54,6 +56,7 @@ struct BlendOp {
 };
 
 struct KeyedBlendOp {
+    static const bool kFourAStep = false;
     uint16_t key;
     int32_t weight;
     template <class V> typename V::T Apply(typename V::T s, typename V::T d) const

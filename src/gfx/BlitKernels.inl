@@ -105,12 +105,22 @@ void RowsOfFixedVectors(uint8_t* dst, intptr_t dstStride, const uint8_t* src, in
 }
 
 // The first `count` pixels (a whole number of vectors) of a row; long rows (whole surfaces taken as one
-// row) two vectors a step.
+// row) four vectors a step for the keyed copy, two for the blends (whose vector form needs more registers).
 template <class V, class Op>
 void ApplyVectors(uint16_t* d, const uint16_t* s, int32_t count, const Op& op)
 {
     const int32_t lanes = V::kLanes;
     int32_t x = 0;
+    for (; Op::kFourAStep && x + 4 * lanes <= count; x += 4 * lanes) {
+        typename V::T a = op.template Apply<V>(V::Load(s + x), V::Load(d + x));
+        typename V::T b = op.template Apply<V>(V::Load(s + x + lanes), V::Load(d + x + lanes));
+        typename V::T c = op.template Apply<V>(V::Load(s + x + 2 * lanes), V::Load(d + x + 2 * lanes));
+        typename V::T e = op.template Apply<V>(V::Load(s + x + 3 * lanes), V::Load(d + x + 3 * lanes));
+        V::Store(d + x, a);
+        V::Store(d + x + lanes, b);
+        V::Store(d + x + 2 * lanes, c);
+        V::Store(d + x + 3 * lanes, e);
+    }
     for (; x + 2 * lanes <= count; x += 2 * lanes) {
         typename V::T a = op.template Apply<V>(V::Load(s + x), V::Load(d + x));
         typename V::T b = op.template Apply<V>(V::Load(s + x + lanes), V::Load(d + x + lanes));

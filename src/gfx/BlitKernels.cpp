@@ -88,6 +88,8 @@ void MergeRows(intptr_t dstStride, intptr_t srcStride, int32_t& w, int32_t& h)
 void BlitCopy(uint8_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride, int32_t w, int32_t h)
 {
     MergeRows(dstStride, srcStride, w, h);
+    // Rows of 4 KiB or more (whole surfaces taken as one row) are the C library's memcpy, which moves
+    // them with the processor's fast string moves where it has them.
     if (w >= 2048) {
         for (int32_t y = 0; y < h; ++y, dst += dstStride, src += srcStride) {
             std::memcpy(dst, src, 2 * static_cast<size_t>(w));

@@ -61,7 +61,7 @@ struct KeyedBlendOp {
     int32_t weight;
     template <class V> typename V::T Apply(typename V::T s, typename V::T d) const
     {
-        return V::Select(V::Eq(V::Set1(key), s), d, BlendPixels<V>(s, d, V::Set1(weight)));
+        return V::Select(V::Eq(s, V::Set1(key)), d, BlendPixels<V>(s, d, V::Set1(weight)));
     }
     uint16_t Apply(uint16_t s, uint16_t d) const { return Pick(s == key, d, BlendPixel(s, d, weight)); }
 };

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "data/ProgramFolder.h"
 #include "engine/Scene.h"
 #include "game/GameplayScene.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "core/Log.h"
 #include "data/ProgramFolder.h"
 #include "engine/InputState.h"

@@ -1,7 +1,7 @@
 // ChooseLevelScene.cpp: the saved-game check, the two menus and the level each item stands for.
 #include "scenes/ChooseLevelScene.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "data/InstallationKey.h"
 #include "data/ProgramFolder.h"
 #include "data/ScrambledFileStream.h"

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "app/GameApplication.h"
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "data/ProgramFolder.h"
 #include "engine/Scene.h"
 

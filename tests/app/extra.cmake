@@ -18,8 +18,13 @@ if(X11_FOUND)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/record_test.sh $<TARGET_FILE:velmarine> $<TARGET_FILE:vm_xtool>
                    ${CMAKE_BINARY_DIR}/Data)
   set_tests_properties(app.desktop_record_replay PROPERTIES LABELS app TIMEOUT 120)
-  # A machine without the X server shows both as skipped, never as passed.
-  set_tests_properties(app.desktop_window app.desktop_record_replay PROPERTIES SKIP_RETURN_CODE 77)
+  add_test(NAME app.desktop_mouse_player
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/desktop_play_test.sh $<TARGET_FILE:velmarine> $<TARGET_FILE:vm_xtool>
+                   ${CMAKE_BINARY_DIR}/Data)
+  set_tests_properties(app.desktop_mouse_player PROPERTIES LABELS app TIMEOUT 120)
+  # A machine without the X server shows them as skipped, never as passed.
+  set_tests_properties(app.desktop_window app.desktop_record_replay app.desktop_mouse_player PROPERTIES
+    SKIP_RETURN_CODE 77)
   add_test(NAME app.desktop_without_xvfb_is_skipped
            COMMAND sh -c "XVFB=velmarine-no-x-server \"$0\" \"$@\"; [ $? -eq 77 ]"
                    ${CMAKE_CURRENT_LIST_DIR}/desktop_test.sh $<TARGET_FILE:velmarine> $<TARGET_FILE:vm_xtool>

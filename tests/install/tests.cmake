@@ -1,6 +1,8 @@
 # tests/install/tests.cmake: the installed game played as a user who cannot write its pack (label
 # "install"). Included by the top level; needs the game, its data pack, icons and documents built.
-add_test(NAME Install.InstalledGameKeepsStateInTheUsersFolder
-  COMMAND ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR}
-          ${CMAKE_SOURCE_DIR}/tests/scripts/walkthrough.txt ${CMAKE_INSTALL_PREFIX})
-set_tests_properties(Install.InstalledGameKeepsStateInTheUsersFolder PROPERTIES LABELS install TIMEOUT 600)
+if(TARGET velmarine AND TARGET datapack)
+  add_test(NAME Install.InstalledGameKeepsStateInTheUsersFolder
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR}
+            ${CMAKE_SOURCE_DIR}/tests/scripts/walkthrough.txt ${CMAKE_INSTALL_PREFIX})
+  set_tests_properties(Install.InstalledGameKeepsStateInTheUsersFolder PROPERTIES LABELS install TIMEOUT 600)
+endif()

@@ -123,16 +123,28 @@ bool ReplayLevel(const LevelRecording& recording, uint32_t seed, ReplayResult* o
         out->frames = replay.FramesPlayed();
         out->clock = replay.GetRules().GetElapsed();
         if (frame.leave) {
-            return Refuse(out, String("the level was left through the quit question in frame ") + Decimal(out->frames));
+            return Refuse(out, String("the level was left through the quit question after ") + Decimal(out->frames) + " frames");
         }
         if (frame.ended) {
             if (out->frames != recording.frameCount) {
-                return Refuse(out, String("the level's clock passes 303 s in frame ") + Decimal(out->frames) +
-                                       ", before the recording's last frame " + Decimal(recording.frameCount));
+                return Refuse(out, String("the level's clock passes 303 s after ") + Decimal(out->frames) + " frames, before the recording's end (" +
+                                       Decimal(recording.frameCount) + " frames)");
             }
             out->score = replay.GetRules().GetBoard()->Score();
             return true;
         }
     }
     return Refuse(out, String("the recording ends at ") + Seconds(out->clock) + " of play, before the level's clock passes 303 s");
+}
+
+bool VerifyLevelScore(const LevelRecording& recording, uint32_t seed, int32_t claimed, ReplayResult* out)
+{
+    if (!ReplayLevel(recording, seed, out)) {
+        return false;
+    }
+    if (out->score != claimed) {
+        return Refuse(out, String("the replay ends with score ") + String(out->score, 10) + ", not the claimed " +
+                               String(claimed, 10));
+    }
+    return true;
 }

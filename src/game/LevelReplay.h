@@ -26,6 +26,10 @@ struct ReplayResult {
 // through the quit question, its clock passing 303 s before the last frame or not at all.
 bool ReplayLevel(const LevelRecording& recording, uint32_t seed, ReplayResult* out);
 
+// ReplayLevel, then the score compared with the one the player claims: false with "the replay ends
+// with score X, not the claimed Y" when they differ (out->score is the replayed one).
+bool VerifyLevelScore(const LevelRecording& recording, uint32_t seed, int32_t claimed, ReplayResult* out);
+
 // The replay a frame at a time, for tests that hold it beside the gameplay scene.
 class LevelReplay {
 public:

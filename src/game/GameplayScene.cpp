@@ -23,7 +23,9 @@
 namespace {
 
 const char* const kContinueFile = "Data\\Continue.dat";
-const char* const kQuestion = "You want to back to\r\nmain menu right ?";
+const char* const kQuestion = "Leave this level?";
+// The fallback panel says what the question's art says: Yes leaves, and the level is kept.
+const char* const kQuestionDetail = "Leave this level?\r\nYour game is kept\r\nfor later.";
 const char* const kHurry = "Hurry up !";
 const char* const kTimeUp = "Time's up!\r\nScore ";
 
@@ -303,10 +305,11 @@ void GameplayScene::ShowFrame(const LevelFrame& frame)
     if (frame.leave) {
         RequestScene("STD_TITLE");
     }
+    // A key pick is heard like a tap's: keyboard and controller players get the same burst.
+    if ((frame.stylusPick > 0 || frame.keyPick > 0) && game->IsSoundEnabled()) {
+        PlayEffect(game->GetBoomSound());
+    }
     if (frame.stylusPick > 0) {
-        if (game->IsSoundEnabled()) {
-            PlayEffect(game->GetBoomSound());
-        }
         Post(PraiseText(frame.stylusPick, frame.pickColumn, frame.pickRow));
     }
     if (frame.landed && game->IsSoundEnabled()) {
@@ -513,7 +516,7 @@ void GameplayScene::DrawQuestionFallback() const
         return;
     }
     const BitmapFont* font = game->GetFont();
-    font->DrawText(gc, 40, 116, kQuestion);
+    font->DrawText(gc, 40, 116, kQuestionDetail);
     font->DrawText(gc, kYesArea.left + (kYesArea.Width() - font->GetTextWidth("Yes")) / 2, kYesArea.top + 1, "Yes");
     font->DrawText(gc, kNoArea.left + (kNoArea.Width() - font->GetTextWidth("No")) / 2, kNoArea.top + 1, "No");
 }

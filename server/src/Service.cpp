@@ -235,6 +235,7 @@ ApiResponse Service::Submit(const ApiRequest& r, const PlayerRow& player) {
     return Refuse(413, "too_large", "a recording is at most 256 KiB");
   std::string recording;
   if (!DecodeBase64(text, &recording)) return Refuse(400, "malformed", "the recording is not base64");
+  if (recording.size() > kMaxRecordingBytes) return Refuse(413, "too_large", "a recording is at most 256 KiB");
   RecordingFacts facts;
   std::string reason;
   if (!replayer_->ReadFacts(recording, &facts, &reason)) return Refuse(400, "malformed", reason);

@@ -76,6 +76,8 @@ std::string EncodeVerdict(const ReplayVerdict& v) {
 WorkerPool::WorkerPool(const std::string& program, const std::vector<std::string>& args, int workers,
                        const WorkerLimits& limits)
     : program_(program), args_(args), limits_(limits) {
+  // A worker may die while its request is written: that is an error to handle, not a signal.
+  signal(SIGPIPE, SIG_IGN);
   for (int i = 0; i < workers; ++i) {
     Worker* w = new Worker;
     all_.push_back(w);

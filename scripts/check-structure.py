@@ -10,6 +10,7 @@
 
 Usage: scripts/check-structure.py [SCRATCH]   (SCRATCH: a folder it may fill, default a temporary one)
 """
+import json
 import os
 import re
 import subprocess
@@ -87,18 +88,44 @@ def folder_library(folder):
     return "vm_" + folder.replace("/", "_")
 
 
-def owner_of(path, graph):
-    """The target a source file below src/ is built into, or None when this configure builds none."""
-    folder = os.path.dirname(path)
-    if path == "app/Main.cpp":
-        return "velmarine"
-    if path == "app/WebMain.cpp":
-        return None  # the browser's program, built by the emscripten configure only
-    lib = folder_library(folder)
+def source_owners(scratch):
+    """{source path below src/: target} from the configure's compile commands."""
+    owners = {}
+    commands = json.load(open(os.path.join(scratch, "build", "compile_commands.json")))
+    for c in commands:
+        target = re.search(r"CMakeFiles/([^/]+)\.dir/", c["command"])
+        path = os.path.relpath(c["file"], os.path.join(ROOT, "src"))
+        if target and not path.startswith(".."):
+            owners[path] = target.group(1)
+    return owners
+
+
+def owner_of(path, graph, owners):
+    """The target a file below src/ is built into (a header: its own source's, else its folder's),
+    or None when this configure builds none."""
+    stem = os.path.splitext(path)[0]
+    if path in owners:
+        return owners[path]
+    if stem + ".cpp" in owners:
+        return owners[stem + ".cpp"]
+    if path.endswith(".cpp"):
+        return None  # built by another configure (the browser's) or by none
+    lib = folder_library(os.path.dirname(path))
     return lib if lib in graph else None
 
 
-def include_faults(graph):
+def providers(header, graph, owners):
+    """The libraries that may provide a header: its own source's, or for a header alone every
+    library built from its folder."""
+    own = owner_of(header, graph, owners)
+    if own and os.path.splitext(header)[0] + ".cpp" in owners:
+        return {own}
+    folder = os.path.dirname(header)
+    libs = {t for p, t in owners.items() if os.path.dirname(p) == folder}
+    return libs or ({own} if own else set())
+
+
+def include_faults(graph, owners):
     faults = []
     unchecked = set()
     src = os.path.join(ROOT, "src")
@@ -107,18 +134,19 @@ def include_faults(graph):
             if not f.endswith((".cpp", ".h", ".inl")):
                 continue
             path = os.path.relpath(os.path.join(dirpath, f), src)
-            owner = owner_of(path, graph)
+            owner = owner_of(path, graph, owners)
             if owner is None:
                 folder = os.path.dirname(path)
-                unchecked.add(path if folder_library(folder) in graph else folder + "/")
+                unchecked.add(path if any(o.startswith(folder + "/") for o in owners) else folder + "/")
                 continue
             allowed = reach(graph, owner) | {owner}
             for inc in INCLUDE.findall(open(os.path.join(dirpath, f), errors="replace").read()):
                 if not os.path.exists(os.path.join(src, inc)):
                     continue  # a header beside the file or outside src/
-                needed = folder_library(os.path.dirname(inc))
-                if needed not in allowed:
-                    faults.append("%s includes %s, but %s does not link %s" % (path, inc, owner, needed))
+                needed = providers(inc, graph, owners)
+                if needed and not needed & allowed:
+                    faults.append("%s includes %s, but %s does not link %s" %
+                                  (path, inc, owner, " or ".join(sorted(needed))))
     return faults, unchecked
 
 
@@ -174,7 +202,7 @@ def check(scratch):
     cycle = find_cycle(graph, libs)
     if cycle:
         faults.append("a cycle: " + " -> ".join(cycle))
-    include, unchecked = include_faults(graph)
+    include, unchecked = include_faults(graph, source_owners(scratch))
     faults += include
     if unchecked:
         print("not built by this configure, includes unchecked: " + " ".join(sorted(unchecked)))

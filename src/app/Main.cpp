@@ -8,7 +8,7 @@
 
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"

@@ -43,6 +43,10 @@ void PlatSetFileChangeHook(PlatFileChangeHook hook);
 
 // The real file-system path a game path maps to (for tools, tests and messages); returns its length.
 int32_t PlatResolvePath(const char* path, char* out, int32_t capacity);
+// The real path of the state folder's Data folder, where the state files live, made (mode 0700) when
+// the installed layout has none yet; returns its length, 0 when there is no state folder. The desktop
+// keeps its single-instance lock there, so two sessions over one home meet.
+int32_t PlatGetStateDataFolder(char* out, int32_t capacity);
 
 // ---- Program path ----
 

@@ -64,9 +64,9 @@ void PlatSetProgramFolder(const char* folder);
 void PlatSetFolders(const char* pack, const char* state);
 // Chooses the folders from where the executable lies: "Data/std.gan" beside it makes its folder both;
 // else the pack comes from ../share/games/velmarine/ or the installed path and the state folder is
-// $XDG_DATA_HOME/velmarine/ (~/.local/share/velmarine/). False, after saying on stderr where it
-// looked, when no pack is found.
-bool PlatChooseFolders();
+// $XDG_DATA_HOME/velmarine/ (~/.local/share/velmarine/). With `dataFolder` (the --data flag) that
+// folder is both. False, after saying on stderr where it looked, when no pack is found.
+bool PlatChooseFolders(const char* dataFolder = nullptr);
 
 // ---- Time ----
 

@@ -715,10 +715,18 @@ void PlatSetFolders(const char* pack, const char* state)
     stateFailureReported = false;
 }
 
-bool PlatChooseFolders()
+bool PlatChooseFolders(const char* dataFolder)
 {
     std::string looked;
-    Folders f = ChooseFolders(&looked);
+    Folders f;
+    if (dataFolder) {
+        f.game = f.state = RealFolder(dataFolder);
+        f.pack = HoldsPack(f.game) ? f.game : std::string();
+        f.installed = false;
+        looked = "  " + f.game + "Data/std.gan\n";
+    } else {
+        f = ChooseFolders(&looked);
+    }
     if (f.pack.empty()) {
         fprintf(stderr, "velmarine: no data pack found; looked for\n%s", looked.c_str());
         return false;

@@ -50,6 +50,8 @@ const struct {
     {"STD_GAMEPLAY", Make<GameplayScene>},
 };
 
+StagePlay stagePlay;
+
 }  // namespace
 
 GameApplication::GameApplication() {}
@@ -66,12 +68,17 @@ GameApplication::~GameApplication()
 
 Application* GameApplication::Create() { return new (std::nothrow) GameApplication; }
 
+void GameApplication::SetStagePlay(const StagePlay& play) { stagePlay = play; }
+
 GameWorld* GameApplication::GetGameWorld() const { return static_cast<GameWorld*>(world); }
 
 bool GameApplication::Init()
 {
     if (!world) {
         world = new (std::nothrow) GameWorld;
+        if (world) {
+            GetGameWorld()->SetStagePlay(stagePlay);
+        }
     }
     return Application::Init();
 }

@@ -6,3 +6,10 @@ if(TARGET velmarine AND TARGET datapack)
             ${CMAKE_SOURCE_DIR}/tests/scripts/walkthrough.txt ${CMAKE_INSTALL_PREFIX})
   set_tests_properties(Install.InstalledGameKeepsStateInTheUsersFolder PROPERTIES LABELS install TIMEOUT 600)
 endif()
+# The copyright file's stanzas against the source tree, and its list of lettered pictures against
+# the pack drawn again with other fonts.
+if(TARGET makedata AND TARGET datapack)
+  add_test(NAME Install.CopyrightNamesSourcePathsAndEveryLetteredPicture
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/copyright_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} $<TARGET_FILE:makedata>)
+  set_tests_properties(Install.CopyrightNamesSourcePathsAndEveryLetteredPicture PROPERTIES LABELS install)
+endif()

@@ -55,8 +55,8 @@ if [ "${VM_CLEAN_ROOT:-0}" = 1 ]; then
   mmdebstrap --variant=buildd --quiet --include=ca-certificates \
     --customize-hook='mkdir -p "$1/build"' \
     --customize-hook="copy-in $out/velmarine_$version.dsc $out/velmarine_$version.tar.xz /build" \
-    --customize-hook='chroot "$1" sh -c "cd /build && dpkg-source -x velmarine_'"$version"'.dsc src >/dev/null"' \
-    --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq /build/src >/dev/null' \
+    --customize-hook='chroot "$1" sh -c "cd /build && dpkg-source -x velmarine_'"$version"'.dsc src >/dev/null 2>&1"' \
+    --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq /build/src >/dev/null 2>&1' \
     --customize-hook='chroot "$1" sh -c "cd /build/src && SOURCE_DATE_EPOCH='"$SOURCE_DATE_EPOCH"' DEB_BUILD_OPTIONS=parallel='"$jobs"' dpkg-buildpackage -b -us -uc" > '"$out/clean/build.log"' 2>&1' \
     --customize-hook='sync-out /build '"$out/clean" \
     bookworm /dev/null "$mirror" || { tail -30 "$out/clean/build.log" >&2; fail "the clean-root build failed"; }

@@ -13,3 +13,7 @@ if(TARGET makedata AND TARGET datapack)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/copyright_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} $<TARGET_FILE:makedata>)
   set_tests_properties(Install.CopyrightNamesSourcePathsAndEveryLetteredPicture PROPERTIES LABELS install)
 endif()
+# scripts/deps.sh on made-up systems: no apt, VM_DEPS=0, the apt lock, no root and no sudo.
+add_test(NAME Install.DepsScriptWaitsForAptAndLeavesOtherSystemsToCMake
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/deps_test.sh ${CMAKE_SOURCE_DIR}/scripts/deps.sh)
+set_tests_properties(Install.DepsScriptWaitsForAptAndLeavesOtherSystemsToCMake PROPERTIES LABELS install)

@@ -80,6 +80,7 @@ foreach(line IN LISTS control)
     string(APPEND description "${CMAKE_MATCH_1}\n")
   endif()
 endforeach()
+string(STRIP "${description}" description)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmarine)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # deps.sh: installs the Debian packages of one or more dependency groups, when missing.
 #
-#   scripts/deps.sh [GROUP...]     play test package web; none given: play and test (make build)
+#   scripts/deps.sh [GROUP...]     play test package web server; none given: play, test and server
+#                                  (make build)
 #   scripts/deps.sh --list [GROUP...]   prints the group's Debian packages, one a line
 #
 # Without apt (another distribution) or with VM_DEPS=0 nothing is installed or checked here: CMake's
@@ -20,6 +21,10 @@ package=(dpkg-dev lintian appstream desktop-file-utils mmdebstrap)
 # web: the browser build and its end-to-end test (npm comes with nodejs; playwright-core from npm,
 # at the version web/test/package.json pins, into web/test/node_modules).
 web=(emscripten chromium nodejs)
+# server: velmarine-scores (server/): its libraries, and the PostgreSQL, nginx and wrk its tests and
+# load scripts start.
+server=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libpq-dev postgresql nginx-light wrk
+        curl)
 
 list=false
 if [ "${1:-}" = "--list" ]; then
@@ -27,13 +32,13 @@ if [ "${1:-}" = "--list" ]; then
   shift
 fi
 groups=("$@")
-[ ${#groups[@]} -eq 0 ] && groups=(play test)
+[ ${#groups[@]} -eq 0 ] && groups=(play test server)
 
 packages=()
 for g in "${groups[@]}"; do
   case "$g" in
-    play | test | package | web) eval 'packages+=("${'"$g"'[@]}")' ;;
-    *) echo "deps: no group '$g' (groups: play test package web)" >&2; exit 2 ;;
+    play | test | package | web | server) eval 'packages+=("${'"$g"'[@]}")' ;;
+    *) echo "deps: no group '$g' (groups: play test package web server)" >&2; exit 2 ;;
   esac
 done
 if $list; then

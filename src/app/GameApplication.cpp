@@ -53,6 +53,8 @@ const struct {
     {"STD_GAMEPLAY", Make<GameplayScene>},
 };
 
+StagePlay stagePlay;
+
 }  // namespace
 
 GameApplication::GameApplication() {}
@@ -69,12 +71,17 @@ GameApplication::~GameApplication()
 
 Application* GameApplication::Create() { return new (std::nothrow) GameApplication; }
 
+void GameApplication::SetStagePlay(const StagePlay& play) { stagePlay = play; }
+
 GameWorld* GameApplication::GetGameWorld() const { return static_cast<GameWorld*>(world); }
 
 bool GameApplication::Init()
 {
     if (!world) {
         world = new (std::nothrow) GameWorld;
+        if (world) {
+            GetGameWorld()->SetStagePlay(stagePlay);
+        }
     }
     return Application::Init();
 }

@@ -5,7 +5,6 @@
 
 #include "app/GameWorld.h"
 #include "core/Log.h"
-#include "data/ProgramFolder.h"
 #include "engine/InputState.h"
 #include "game/Board.h"
 #include "game/ContinueSave.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-const char* const kContinueFile = "Data\\Continue.dat";
 const char* const kQuestion = "You want to back to\r\nmain menu right ?";
 const char* const kHurry = "Hurry up !";
 const char* const kTimeUp = "Time's up!\r\nScore ";
@@ -120,7 +118,7 @@ bool GameplayScene::Load()
     hurryPosted = false;
     if (game->GetLevelNumber() == 0) {
         ReadContinueFile(board, elapsed);  // a refused file leaves the new board and the clock at 0
-        RemoveFile(ProgramFolder() + kContinueFile);
+        RemoveContinueFile();
     }
     ReportMissingArt();
     return true;
@@ -185,7 +183,7 @@ bool GameplayScene::Update(float dt, bool)
     if (elapsed > kEndSeconds) {
         game->SetLastScore(board->Score());
         game->SetScoreNews(1);
-        RemoveFile(ProgramFolder() + kContinueFile);
+        RemoveContinueFile();
         RequestScene("STD_HIGHSCORE");
         return true;
     }

@@ -9,9 +9,11 @@ MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 3600
 SOAK_SEED ?= 1
+PAIRS ?= 400
+PAIRS_SEED ?= 1
 SSE2_ONLY = -AVX2,-AVX,-AVX512F,-AVX512VL,-AVX_Fast_Unaligned_Load,-SSSE3,-SSE4_1,-SSE4_2,-ERMS,-FSRM
 
-.PHONY: all deps configure build test play bench shots asan-test tsan-test fuzz memcheck soak clean install deb deb-test
+.PHONY: all deps configure build test play bench shots asan-test tsan-test fuzz memcheck soak pairs clean install deb deb-test
 
 all: build
 
@@ -100,6 +102,12 @@ memcheck: build
 soak: build
 	$(BUILD)/soak --game $(BUILD)/velmarine --data $(BUILD)/Data --work $(BUILD)/soak-run \
 	  --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED)
+
+# PAIRS pairs of headless games side by side on one state folder, one of each killed (SIGKILL) at a
+# random moment: every state file stays whole, every filed score is in its table, no failed save unsaid.
+pairs: build
+	$(BUILD)/pairs --game $(BUILD)/velmarine --data $(BUILD)/Data --work $(BUILD)/pairs-run \
+	  --pairs $(PAIRS) --jobs $(JOBS) --seed $(PAIRS_SEED)
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-deb build-web

@@ -47,9 +47,16 @@ int32_t WindowProcedure(PlatWindow* w, uint32_t message, uint32_t first, uint32_
     case PLAT_MSG_DESTROY:
         PlatPostQuitMessage(0);
         return 0;
-    case PLAT_MSG_SIZE:
+    case PLAT_MSG_SIZE: {
+        int32_t wasActive = activeFlag;
         activeFlag = (first == PLAT_SIZE_MINIMISED || first == PLAT_SIZE_HIDDEN) ? 0 : 1;
+        if (activeFlag && !wasActive && previousTickSet) {
+            // Time away while minimised is no game time: the next frame measures from the restore.
+            previousTick = PlatGetTickCount();
+            previousTickSet = true;
+        }
         return 0;
+    }
     case PLAT_MSG_ACTIVATE:
         if (first & 0xFFFF) {
             focusFlag = 1;

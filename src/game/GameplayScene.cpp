@@ -19,7 +19,9 @@
 
 namespace {
 
-const char* const kQuestion = "You want to back to\r\nmain menu right ?";
+const char* const kQuestion = "Leave this level?";
+// The fallback panel says what the question's art says: Yes leaves, and the level is kept.
+const char* const kQuestionDetail = "Leave this level?\r\nYour game is kept\r\nfor later.";
 const char* const kHurry = "Hurry up !";
 const char* const kTimeUp = "Time's up!\r\nScore ";
 
@@ -306,8 +308,12 @@ void GameplayScene::HandleKeys(bool start)
         board->Highlight(c, ++r);
     }
     // The count of the group now highlighted, so a move and a pick in one frame never take a lone stone.
+    // The key pick is heard like a tap's: keyboard and controller players get the same burst.
     if (start && elapsed < kPlaySeconds && board->GetHighlight(&c, &r) >= 2) {
         board->Select(c, r);
+        if (Game()->IsSoundEnabled()) {
+            PlayEffect(Game()->GetBoomSound());
+        }
     }
 }
 
@@ -507,7 +513,7 @@ void GameplayScene::DrawQuestionFallback() const
         return;
     }
     const BitmapFont* font = game->GetFont();
-    font->DrawText(gc, 40, 116, kQuestion);
+    font->DrawText(gc, 40, 116, kQuestionDetail);
     font->DrawText(gc, kYesArea.left + (kYesArea.Width() - font->GetTextWidth("Yes")) / 2, kYesArea.top + 1, "Yes");
     font->DrawText(gc, kNoArea.left + (kNoArea.Width() - font->GetTextWidth("No")) / 2, kNoArea.top + 1, "No");
 }

@@ -95,6 +95,11 @@ bool PlatChooseFolders();
 // ---- Time ----
 
 uint32_t PlatGetTickCount();               // milliseconds, wrapping; only differences are used
+uint32_t PlatGetRealTickCount();           // the real milliseconds, virtual ticks or not; stops left out
+// From now on the real ticks leave out the time the process was stopped (SIGSTOP or a shell's
+// Ctrl+Z, then SIGCONT): the gap before the first reading after SIGCONT is dropped. Called once by
+// the desktop platform at start.
+void PlatSkipStoppedTime();
 void PlatUseVirtualTicks(uint32_t start);  // from now on ticks move only by PlatAdvanceTicks
 void PlatAdvanceTicks(uint32_t ms);        // moves the virtual ticks on, wrapping
 

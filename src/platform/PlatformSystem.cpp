@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <time.h>
 
 #include <atomic>
@@ -15,6 +16,14 @@ namespace {
 
 std::atomic<bool> virtualTicks{false};
 std::atomic<uint32_t> virtualNow{0};
+
+// Set by the SIGCONT handler (a lock-free flag is all a handler may touch); taken by the next reading.
+std::atomic<bool> continued{false};
+std::mutex realLock;
+int64_t lastReal = -1;  // steady milliseconds at the previous reading, -1 before the first
+int64_t stoppedFor = 0; // milliseconds left out, in all
+
+void OnContinue(int) { continued.store(true); }
 
 std::mutex clockLock;
 bool fixedTimeSet = false;
@@ -32,9 +41,30 @@ uint32_t PlatGetTickCount()
     if (virtualTicks.load()) {
         return virtualNow.load();
     }
+    return PlatGetRealTickCount();
+}
+
+// The loop reads the clock every turn, so the reading before a stop is at most a frame old: the
+// whole gap to the first reading after SIGCONT is the stop, give or take that frame.
+uint32_t PlatGetRealTickCount()
+{
     using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<uint32_t>(ms);
+    int64_t ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    std::lock_guard<std::mutex> hold(realLock);
+    if (continued.exchange(false) && lastReal >= 0 && ms > lastReal) {
+        stoppedFor += ms - lastReal;
+    }
+    lastReal = ms;
+    return static_cast<uint32_t>(ms - stoppedFor);
+}
+
+void PlatSkipStoppedTime()
+{
+    struct sigaction action;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = OnContinue;
+    sigaction(SIGCONT, &action, nullptr);
 }
 
 void PlatUseVirtualTicks(uint32_t start)

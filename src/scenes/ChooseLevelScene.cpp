@@ -32,6 +32,7 @@ bool ChooseLevelScene::Load()
     const char* items = continueAvailable ? "CHOOSELVCON" : "CHOOSELVNEW";
     MenuSprites sprites = FindMenuSprites(game, "CHOOSELV_BG", "CHOOSELV_SELECTION", items);
     StartMenu(&menu, sprites, 1, Vector2(-100.0f, 140.0f), true);
+    menu.SetBackItem(0);  // Escape and Backspace go back to the main menu
     return true;
 }
 

@@ -14,6 +14,7 @@ bool OptionScene::Load()
     GameWorld* game = Game();
     MenuSprites sprites = FindMenuSprites(game, "OPTION_BG", "OPTION_SELECTION", "OPTION");
     StartMenu(&menu, sprites, game->IsSoundEnabled() ? kSoundOn : kSoundOff, Vector2(30.0f, 500.0f), false);
+    menu.SetBackItem(kBack);
     return true;
 }
 

@@ -67,6 +67,7 @@ void TextPage::StartMenu(const String& prefix)
         sprites = FindMenuSprites(world, prefix + "_FG", prefix + "_SELECTION", prefix);
     }
     ::StartMenu(&menu, sprites, kBack, Vector2(30.0f, 500.0f), false);
+    menu.SetBackItem(kBack);
 }
 
 bool TextPage::Update(Scene* scene, float dt, const MenuInput& input)

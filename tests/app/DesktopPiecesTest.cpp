@@ -23,6 +23,19 @@ TEST(ScreenFit, DefaultScaleFitsMostOfTheDesktopHeight)
     }
 }
 
+// --scale N larger than the desktop takes the largest scale whose window fits; a fitting one stays.
+TEST(ScreenFit, AskedScaleShrinksToTheDesktop)
+{
+    const struct {
+        int32_t asked, w, h, screenW, screenH, scale;
+    } cases[] = {{5, 1920, 1080, 240, 320, 3},  {3, 1920, 1080, 240, 320, 3}, {16, 1280, 1024, 240, 320, 3},
+                 {4, 1280, 1280, 240, 320, 4},  {2, 400, 300, 240, 320, 1},   {3, 1920, 1080, 480, 640, 1},
+                 {16, 3840, 2160, 240, 320, 6}, {6, 1440, 2000, 240, 320, 6}, {7, 1440, 2000, 240, 320, 6}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FittingScale(c.asked, c.w, c.h, c.screenW, c.screenH), c.scale) << c.asked << " on " << c.w << " x " << c.h;
+    }
+}
+
 TEST(ScreenFit, WholeScalesCentredWithBars)
 {
     const struct {

@@ -20,6 +20,10 @@ if(TARGET velmarine AND X11_FOUND)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/record_test.sh $<TARGET_FILE:velmarine> $<TARGET_FILE:vm_xtool>
                    ${CMAKE_BINARY_DIR}/Data)
   set_tests_properties(app.desktop_record_replay PROPERTIES LABELS app TIMEOUT 120)
+  add_test(NAME app.desktop_mouse_player
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/desktop_play_test.sh $<TARGET_FILE:velmarine> $<TARGET_FILE:vm_xtool>
+                   ${CMAKE_BINARY_DIR}/Data)
+  set_tests_properties(app.desktop_mouse_player PROPERTIES LABELS app TIMEOUT 120)
 endif()
 # The desktop test and the scripted runs play the real data pack.
 if(TARGET datapack)

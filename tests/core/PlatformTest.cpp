@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
@@ -190,6 +193,29 @@ TEST(PlatformTime, VirtualTicksMoveOnlyWhenAdvanced)
     PlatAdvanceTicks(11);
     EXPECT_EQ(PlatGetTickCount() - before, 11u);  // wraps
     EXPECT_EQ(PlatGetTickCount(), 5u);
+}
+
+// A child stops itself; the parent lets it stand for 1.5 s and continues it. The child's real ticks
+// across the stop must have moved by far less than that (the exit status says so).
+TEST(PlatformTime, TimeWhileStoppedIsLeftOut)
+{
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PlatSkipStoppedTime();
+        uint32_t before = PlatGetRealTickCount();
+        raise(SIGSTOP);
+        uint32_t after = PlatGetRealTickCount();
+        _exit(after - before < 500 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(child, SIGCONT);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the stop counted as time";
 }
 
 TEST(PlatformRandom, SeededSequenceRepeatsAndIsNonNegative)

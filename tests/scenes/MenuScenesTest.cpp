@@ -11,6 +11,7 @@
 #include "data/StreamValues.h"
 #include "game/ContinueSave.h"
 #include "scenes/ChooseLevelScene.h"
+#include "scenes/HelpScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/OptionScene.h"
 #include "scenes/SoundSetting.h"
@@ -257,6 +258,37 @@ TEST(Options, LeftAndRightAreConsumedButMoveNothing)
     ASSERT_TRUE(flow.Step(&options));
     EXPECT_EQ(flow.game.Input()->released[kKeySlotLeft], 0);
     EXPECT_EQ(options.GetMenu().GetState(), kMenuWait);
+}
+
+// Escape (A) and Backspace (B) leave every menu with a Back item as confirming Back does: the level
+// and the sound setting stay as they were, and no file is written.
+TEST(MenuScenes, EscapeAndBackspaceGoBackWhereThereIsABackItem)
+{
+    for (int32_t slot : {kKeySlotA, kKeySlotB}) {
+        SCOPED_TRACE(slot == kKeySlotA ? "Escape (A)" : "Backspace (B)");
+        Flow flow(flowfix::Concat({LevelMenus(), menufix::Menu("OPTION", Column(3)), menufix::Menu("HELP", Column(3))}));
+        GameWorld* game = flow.game.world;
+        game->SetLevelNumber(7);
+        ChooseLevelScene choose;
+        OptionScene options;
+        HelpScene help;
+        const struct {
+            Scene* scene;
+            const MenuWidget* menu;
+        } cases[] = {{&choose, &choose.GetMenu()}, {&options, &options.GetMenu()}, {&help, &help.GetPage().GetMenu()}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.scene->GetName().CStr());
+            flow.Enter(c.scene);
+            flow.RunToWait(c.scene, *c.menu);
+            flow.game.Release(slot);
+            EXPECT_EQ(flow.RunToRequest(c.scene, *c.menu), "STD_MAINMENU");
+            EXPECT_EQ(flow.game.Input()->released[slot], 0);
+            c.scene->Unload();
+        }
+        EXPECT_EQ(game->GetLevelNumber(), 7);
+        EXPECT_EQ(game->GetSoundEnabled(), 1);
+        EXPECT_FALSE(flow.game.folder.Exists("Data/Sound.dat"));
+    }
 }
 
 TEST(MenuScenes, PausedUpdatesMoveNothing)

@@ -208,7 +208,7 @@ Canvas QuitArt(const PackContext& ctx, float ox, float oy)
 {
     Canvas c(200, 106);
     DrawPanel(c, Box{0, 0, 199, 105}, 10.0f, Hex(0x0B2F4D), Hex(0x6FD3F0));
-    DrawText(c, ctx.label, "Back to the main menu?", 100.0f, 28, Align::Centre, LabelStyle(15, 0xFFFFFF, 0xBFEFFF));
+    DrawText(c, ctx.label, "Leave this level?", 100.0f, 28, Align::Centre, LabelStyle(15, 0xFFFFFF, 0xBFEFFF));
     DrawText(c, ctx.label, "Your game is kept for later.", 100.0f, 47, Align::Centre, LabelStyle(12, 0x9FDDF2, 0x9FDDF2));
     ButtonLook yes{91 - 54 + 1, 185 - 163 + 1, "Yes", Icon::None, 0};
     ButtonLook no{155 - 125 + 1, 184 - 163 + 1, "No", Icon::None, 0};

@@ -66,6 +66,8 @@ bool SdlStartPlatform(const SdlOptions& options)
         std::fprintf(stderr, "velmarine: %s\n", kNoDisplay);
         return false;
     }
+    // A level's clock does not run while the game is stopped from the shell.
+    PlatSkipStoppedTime();
     // A missing controller subsystem only means no controller.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     screen = new SdlScreen;

@@ -60,11 +60,15 @@ private:
     bool destroyPosted;
     bool stylusDown;
     bool textEntry;
+    bool minimised;        // as last posted
+    bool hoverPending;     // the mouse moved with no button held since the last message
+    uint32_t hoverAt;      // where, as a stylus parameter
     int32_t posted;        // messages posted by this pump
     std::set<int32_t> pressed;  // keys and buttons whose key-down was posted, by source
     ScriptRecorder* recorder;
     std::string recordPath;
     uint32_t recordSeed;
-    uint64_t lastFrame;         // SDL's real milliseconds at the last recorded frame; 0 before the first
+    uint32_t lastFrame;         // the real ticks at the last recorded frame (or the restore after it)
+    bool framed;                // a frame has been recorded
     int32_t shots;
 };

@@ -82,11 +82,12 @@ asan-test: deps
 	cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS)
 
-# The threaded tests (sound) under ThreadSanitizer.
+# The threaded tests (sound, and state files written from two threads) under ThreadSanitizer.
 tsan-test: deps
 	@cmake -S . -B build-tsan -DVM_TSAN=ON -DVM_BENCH=OFF >/dev/null
-	cmake --build build-tsan -j$(JOBS) --target test_sound
+	cmake --build build-tsan -j$(JOBS) --target test_sound test_scenes
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L sound
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -R '^StateWriters\.'
 
 # Every fuzz target for FUZZ_SECONDS each, built with clang, libFuzzer, ASan and UBSan in build-fuzz
 # (FUZZ_JOBS targets side by side; see scripts/fuzz.sh and fuzz/README.md).

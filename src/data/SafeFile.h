@@ -25,6 +25,9 @@
 // 4. the caller writes (and, under the lock, may read the target again to merge into it);
 // 5. Commit: flush to the disk, close, rename over the target, sync the folder, release the lock.
 // Any failure removes this writer's own temporary, keeps the target and is reported.
+//
+// A new state file takes a name in "Data\" and joins the platform's list of state files (kStateFiles
+// in platform/PlatformFiles.cpp), which routes it to the state folder (and the browser's storage).
 
 // Says that a state file could not be written: one line on stderr and one in the log (when the Log
 // folder exists) naming the file and `reason` (the system's text), the first time in a run for each

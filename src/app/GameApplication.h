@@ -4,6 +4,7 @@
 #include "app/Application.h"
 
 class GameWorld;
+struct StagePlay;
 
 // Everything else (the loop, input, display) is the framework application's.
 class GameApplication : public Application {
@@ -18,4 +19,6 @@ public:
     GameWorld* GetGameWorld() const;
 
     static Application* Create();    // for the entry point
+    // --stage-seed, --level-record, --stage-id: given to every game world Init creates from now on.
+    static void SetStagePlay(const StagePlay& play);
 };

@@ -1,8 +1,11 @@
 // GameWorld.cpp: the game's shared fields and the order in which its sounds close.
 #include "app/GameWorld.h"
 
+#include "platform/Platform.h"
+
 GameWorld::GameWorld()
-    : lastScore(0), scoreNews(0), levelNumber(0), maxNameLength(0), menuMusic(0), messageTime(0.0f), talkBar(nullptr)
+    : lastScore(0), scoreNews(0), levelNumber(0), maxNameLength(0), menuMusic(0), messageTime(0.0f), talkBar(nullptr),
+      stoneRandom(PlatGetRandomSeed())
 {
 }
 

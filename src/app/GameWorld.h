@@ -7,9 +7,21 @@
 #include "core/Geometry.h"
 #include "core/String.h"
 #include "engine/World.h"
+#include "game/StoneRandom.h"
 #include "sound/Sound.h"
 
 class SpriteAnimation;
+
+// --stage-seed N and --level-record FILE: every new level starts its stones from the stage's seed,
+// and a level played to its end writes its recording to the file (with the stage id, when given).
+struct StagePlay {
+    bool seedSet;
+    uint32_t seed;
+    String recordPath;  // empty: no recording
+    String stageId;
+
+    StagePlay() : seedSet(false), seed(0) {}
+};
 
 // Created by the game application's Init. The texts, boxes and the maximum name length are set once
 // by its RegisterScenes and never change; the other fields carry news from one scene to the next.
@@ -64,6 +76,12 @@ public:
     SpriteAnimation* GetTalkBar() const { return talkBar; }
     void SetTalkBar(SpriteAnimation* animation) { talkBar = animation; }
 
+    // The generator of the board's stones, seeded at start-up as the process-wide generator was:
+    // apart from it, so a file written (whose salt that one draws) leaves the stones as they were.
+    StoneRandom* GetStoneRandom() { return &stoneRandom; }
+    const StagePlay& GetStagePlay() const { return stagePlay; }
+    void SetStagePlay(const StagePlay& play) { stagePlay = play; }
+
 private:
     friend class GameApplication;  // sets the fixed texts and boxes at start-up
 
@@ -89,4 +107,6 @@ private:
     String messageText;
     float messageTime;
     SpriteAnimation* talkBar;
+    StoneRandom stoneRandom;
+    StagePlay stagePlay;
 };

@@ -111,8 +111,17 @@ void PlatSetFixedLocalTime(const PlatDateTime* when);  // tests; null returns to
 
 // ---- Random numbers ----
 
+// One generator's state; the process-wide generator below is one of them. The stepping is the same
+// for every state, so a state seeded with s gives what the process-wide generator gives after s.
+struct PlatRandomState {
+    uint64_t value;
+};
+void PlatSeedRandomState(PlatRandomState* state, uint32_t seed);
+int32_t PlatNextRandom(PlatRandomState* state);  // non-negative
+
 void PlatSeedRandom(uint32_t seed);        // at start-up and by the scene manager, with the ticks
 int32_t PlatRandom();                      // non-negative
+uint32_t PlatGetRandomSeed();              // the seed the process-wide generator last took (a fixed one wins)
 void PlatFixRandomSeed(uint32_t seed);     // --seed: every later PlatSeedRandom uses this seed instead
 void PlatUnfixRandomSeed();                // seeds are taken as given again
 

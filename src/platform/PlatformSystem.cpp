@@ -30,7 +30,8 @@ bool fixedTimeSet = false;
 PlatDateTime fixedTime;
 
 // A 64-bit mixing generator: every bit of the output is well spread, so colour = value % n is fair.
-uint64_t randomState = 0x853c49e6748fea9bULL;
+PlatRandomState randomState = {0x853c49e6748fea9bULL};
+uint32_t lastSeed = 0;
 bool seedFixed = false;
 uint32_t fixedSeed = 0;
 
@@ -104,20 +105,30 @@ void PlatSetFixedLocalTime(const PlatDateTime* when)
     }
 }
 
-void PlatSeedRandom(uint32_t seed)
+void PlatSeedRandomState(PlatRandomState* state, uint32_t seed)
 {
-    randomState = static_cast<uint64_t>(seedFixed ? fixedSeed : seed) * 0x9E3779B97F4A7C15ULL + 1;
+    state->value = static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ULL + 1;
 }
 
-int32_t PlatRandom()
+int32_t PlatNextRandom(PlatRandomState* state)
 {
-    randomState += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = randomState;
+    state->value += 0x9E3779B97F4A7C15ULL;
+    uint64_t z = state->value;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     z ^= z >> 31;
     return static_cast<int32_t>(z >> 33);  // 31 bits: never negative
 }
+
+void PlatSeedRandom(uint32_t seed)
+{
+    lastSeed = seedFixed ? fixedSeed : seed;
+    PlatSeedRandomState(&randomState, lastSeed);
+}
+
+int32_t PlatRandom() { return PlatNextRandom(&randomState); }
+
+uint32_t PlatGetRandomSeed() { return lastSeed; }
 
 void PlatFixRandomSeed(uint32_t seed)
 {

@@ -10,6 +10,7 @@
 
 #include "PngReader.h"
 #include "TestSupport.h"
+#include "app/Version.h"
 
 namespace {
 
@@ -84,8 +85,11 @@ TEST(CommandLine, MessagesSayWhatIsWrong)
     EXPECT_NE(Slurp(out).find("unknown flag '--frobnicate'"), std::string::npos);
     RunGame("--headless --script " + (folder / "bad.txt").string() + " --data " + folder.path.string(), out);
     EXPECT_NE(Slurp(out).find("bad.txt: line 2: unknown command 'jump'"), std::string::npos);
+    RunGame("--help", out);  // the folder as a player types it, not the pack's own "Data\\"
+    EXPECT_NE(Slurp(out).find("its Data/ folder"), std::string::npos);
+    EXPECT_EQ(Slurp(out).find('\\'), std::string::npos);
     RunGame("--version", out);
-    EXPECT_NE(Slurp(out).find("Version 2.0"), std::string::npos);
+    EXPECT_EQ(Slurp(out), "Kestan Velmarine II, Version " VM_VERSION "\n");
 }
 
 TEST(CommandLine, HeadlessRunWritesScreenshotsAndRepeatsExactly)

@@ -17,3 +17,9 @@ endif()
 add_test(NAME Install.DepsScriptWaitsForAptAndLeavesOtherSystemsToCMake
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/deps_test.sh ${CMAKE_SOURCE_DIR}/scripts/deps.sh)
 set_tests_properties(Install.DepsScriptWaitsForAptAndLeavesOtherSystemsToCMake PROPERTIES LABELS install)
+# The manual page against the game's own --help.
+if(TARGET velmarine)
+  add_test(NAME Install.ManPageDocumentsEveryFlagAndTheScripts
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/manpage_test.sh $<TARGET_FILE:velmarine> ${CMAKE_SOURCE_DIR}/packaging/velmarine.6.in)
+  set_tests_properties(Install.ManPageDocumentsEveryFlagAndTheScripts PROPERTIES LABELS install)
+endif()

@@ -252,8 +252,9 @@ int RunHeadless(const Options& o)
     if (!HeadlessStartPlatform(o.run)) {
         return kUsageError;
     }
-    RunApplication(GameApplication::Create);
-    return HeadlessStopPlatform();
+    int32_t status = RunApplication(GameApplication::Create);
+    int32_t stopped = HeadlessStopPlatform();
+    return status != 0 ? status : stopped;
 }
 
 int RunWindow(const Options& o)
@@ -283,9 +284,7 @@ int main(int argc, char** argv)
         std::puts("Kestan Velmarine II, Version " VM_VERSION);
         return 0;
     }
-    if (!options.data.empty()) {
-        PlatSetProgramFolder(options.data.c_str());
-    } else if (!PlatChooseFolders()) {
+    if (!PlatChooseFolders(options.data.empty() ? nullptr : options.data.c_str())) {
         return 1;  // no data pack: a game that cannot start is not reported as success
     }
     if (!options.window.recordPath.empty() && !options.seedSet) {

@@ -11,8 +11,8 @@ SOAK_SECONDS ?= 3600
 SOAK_SEED ?= 1
 SSE2_ONLY = -AVX2,-AVX,-AVX512F,-AVX512VL,-AVX_Fast_Unaligned_Load,-SSSE3,-SSE4_1,-SSE4_2,-ERMS,-FSRM
 
-.PHONY: all deps configure build test play bench shots asan-test tsan-test fuzz memcheck soak clean install uninstall \
-  deb deb-build deb-test deb-repro source-package
+.PHONY: all deps configure build test play bench replay-cost shots asan-test tsan-test fuzz memcheck soak clean install \
+  uninstall deb deb-build deb-test deb-repro source-package
 
 all: build
 
@@ -122,6 +122,11 @@ tsan-test: deps
 # (FUZZ_JOBS targets side by side; see scripts/fuzz.sh and fuzz/README.md).
 fuzz: deps
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) BUILD_JOBS=$(JOBS) scripts/fuzz.sh
+
+# Instructions of verifying a level recording (read and replayed) beside the level rules' own updates
+# over the same frames, counted by callgrind: at most 1.5 times.
+replay-cost: build
+	@scripts/replay-cost.sh $(BUILD)
 
 # One whole headless walk through the game under Valgrind memcheck: no leak, no invalid access.
 memcheck: build

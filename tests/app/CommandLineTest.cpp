@@ -82,6 +82,14 @@ TEST(CommandLine, ExitStatuses)
         {"--record " + dir + "/missing/rec.txt", 2},
         {"--record " + dir, 2},
         {"--record", 2},
+        {"--headless --script " + dir + "/good.txt --stage-seed 5 --level-record " + dir + "/l.vmlr --stage-id a-1 --data " + dir, 0},
+        {"--headless --script " + dir + "/good.txt --level-record " + dir + "/l.vmlr --data " + dir, 2},
+        {"--headless --script " + dir + "/good.txt --stage-id a --data " + dir, 2},
+        {"--stage-seed 4294967296", 2},
+        {"--stage-seed 1 --level-record " + dir + "/missing/l.vmlr", 2},
+        {"--stage-seed 1 --level-record " + dir, 2},
+        {"--stage-seed 1 --stage-id 'a b'", 2},
+        {"--stage-seed 1 --stage-id " + std::string(65, 'x'), 2},
     };
     std::string out = (folder / "out.txt").string();
     for (const auto& c : cases) {

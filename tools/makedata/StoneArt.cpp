@@ -12,7 +12,7 @@ namespace makedata {
 
 namespace {
 
-const uint32_t kColours[kStoneColours] = {0x7E2014, 0x84CAF0, 0xF6EE7A, 0x3AB694, 0x9C5B80, 0xFAFAFC};
+const uint32_t kColours[kStoneColours] = {0xD33D2A, 0x8DD8FF, 0xFFF890, 0x41C8A3, 0xC474A1, 0xFAFAFC};
 
 struct Light {
     float x = -0.45f, y = -0.7f, z = 0.85f;  // towards the light, normalised on use

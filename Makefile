@@ -11,6 +11,18 @@ SOAK_SECONDS ?= 3600
 SOAK_SEED ?= 1
 SSE2_ONLY = -AVX2,-AVX,-AVX512F,-AVX512VL,-AVX_Fast_Unaligned_Load,-SSSE3,-SSE4_1,-SSE4_2,-ERMS,-FSRM
 
+.PHONY: serve-scores scores-load
+# The score server on the embedded default (SQLite in ./scores/, 127.0.0.1:8041), or with
+# SCORES_CONFIG=FILE; run as an ordinary user.
+SCORES_CONFIG ?=
+serve-scores: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target velmarine-scores
+	$(BUILD)/velmarine-scores $(if $(SCORES_CONFIG),--config $(SCORES_CONFIG))
+
+# The score server's load and fault runs (server/tests/load/README.md), at full length.
+scores-load: build
+	@server/tests/load/run-all.sh $(BUILD)
+
 .PHONY: all deps configure build test play bench shots asan-test tsan-test fuzz memcheck soak clean install deb deb-test
 
 all: build

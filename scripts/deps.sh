@@ -4,6 +4,10 @@
 #   scripts/deps.sh [GROUP...]     play test package web server; none given: play, test and server
 #                                  (make build)
 #   scripts/deps.sh --list [GROUP...]   prints the group's Debian packages, one a line
+#
+# Without apt (another distribution) or with VM_DEPS=0 nothing is installed or checked here: CMake's
+# own messages name whatever is missing. apt waits up to VM_APT_LOCK_WAIT seconds (600) for another
+# package manager's lock.
 set -euo pipefail
 
 # play: building and running the game and its data pack.
@@ -42,20 +46,29 @@ if $list; then
   exit 0
 fi
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ "${VM_DEPS:-1}" = 0 ] || ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  exit 0
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  if ! command -v apt-get >/dev/null 2>&1; then
-    echo "deps: missing packages ${missing[*]} and no apt-get to install them" >&2
-    exit 1
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "deps: missing packages: ${missing[*]}" >&2
+      echo "deps: not root and no sudo; as root, run:" >&2
+      echo "  apt-get install ${missing[*]}" >&2
+      echo "deps: (or VM_DEPS=0 to skip this check and let CMake say what it lacks)" >&2
+      exit 1
+    fi
+    sudo=(sudo)
   fi
+  lock=(-o "DPkg::Lock::Timeout=${VM_APT_LOCK_WAIT:-600}")
   echo "deps: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" apt-get "${lock[@]}" update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 for g in "${groups[@]}"; do

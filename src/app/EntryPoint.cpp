@@ -19,6 +19,7 @@ int32_t focusFlag = 0;       // has the input focus
 uint32_t previousTick = 0;
 bool previousTickSet = false;
 bool running = false;        // started and the loop not yet ended
+int32_t exitStatus = 0;      // what the world asked for when the run ended
 
 const char* const kClassName = "QuentaxClassGame";
 const char* const kTitle = "Kestan Velmarine II";
@@ -154,6 +155,10 @@ void ShutDown()
 
 void DestroyApplication()
 {
+    World* world = application->GetWorld();
+    if (world && world->GetExitStatus() != 0) {
+        exitStatus = world->GetExitStatus();
+    }
     delete application;
     application = nullptr;
 }
@@ -169,6 +174,7 @@ bool StartApplication(ApplicationFactory create)
     previousTick = 0;
     previousTickSet = false;
     running = false;
+    exitStatus = 0;
     PlatClearMessages();
 
     WideString className(kClassName);
@@ -234,11 +240,10 @@ Application* RunningApplication() { return running ? application : nullptr; }
 
 int32_t RunApplication(ApplicationFactory create)
 {
-    if (!StartApplication(create)) {
-        return 0;
+    if (StartApplication(create)) {
+        while (RunApplicationTurn(true)) {
+        }
+        FinishApplication();
     }
-    while (RunApplicationTurn(true)) {
-    }
-    FinishApplication();
-    return 0;
+    return exitStatus;
 }

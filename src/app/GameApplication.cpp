@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/GameWorld.h"
+#include "app/Version.h"
 #include "data/ProgramFolder.h"
 #include "engine/Scene.h"
 #include "game/GameplayScene.h"
@@ -25,7 +26,9 @@ const char* const kHelpText =
     "together.         \nAttached 2 or more similar colored velmarines to make them disappear. The more you "
     "group, the higher score you will get.";
 
-const char* const kAboutText = "Kestan Velmarine II\r\nVersion 2.0\r\n(c) 2026 Quentax Games. All rights reserved.";
+// The title, the version and the rights line of the licence (LICENSE).
+const char* const kAboutText =
+    "Kestan Velmarine II\r\nVersion " VM_VERSION "\r\n(c) 2026 Velmarine developers. Free software under the MIT License.";
 
 template <class SceneType>
 Scene* Make()

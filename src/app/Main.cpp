@@ -9,6 +9,7 @@
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
 #include "app/GameWorld.h"
+#include "app/Version.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -24,7 +25,7 @@ const char* const kUsage =
     "Kestan Velmarine II: group the velmarines of one colour before the time runs out.\n"
     "\n"
     "Options:\n"
-    "  --data DIR      run the game of another folder (its Data\\ folder, saves and log)\n"
+    "  --data DIR      run the game of another folder (its Data/ folder, saves and log)\n"
     "  --scale N       window scale, a whole number from 1 to 16 (default: fit the desktop)\n"
     "  --fullscreen    start in full screen (F11 or Alt+Enter toggles it)\n"
     "  --record FILE   write the session to FILE as a headless script (F12 adds a screenshot)\n"
@@ -251,8 +252,9 @@ int RunHeadless(const Options& o)
     if (!HeadlessStartPlatform(o.run)) {
         return kUsageError;
     }
-    RunApplication(GameApplication::Create);
-    return HeadlessStopPlatform();
+    int32_t status = RunApplication(GameApplication::Create);
+    int32_t stopped = HeadlessStopPlatform();
+    return status != 0 ? status : stopped;
 }
 
 int RunWindow(const Options& o)
@@ -279,12 +281,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.version) {
-        std::puts("Kestan Velmarine II, Version 2.0");
+        std::puts("Kestan Velmarine II, Version " VM_VERSION);
         return 0;
     }
-    if (!options.data.empty()) {
-        PlatSetProgramFolder(options.data.c_str());
-    } else if (!PlatChooseFolders()) {
+    if (!PlatChooseFolders(options.data.empty() ? nullptr : options.data.c_str())) {
         return 1;  // no data pack: a game that cannot start is not reported as success
     }
     if (!options.window.recordPath.empty() && !options.seedSet) {

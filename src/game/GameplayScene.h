@@ -44,8 +44,6 @@ public:
     Board* GetBoard() const { return rules.GetBoard(); }
     bool IsAsking() const { return rules.IsAsking(); }     // the quit question is open
     float GetElapsed() const { return rules.GetElapsed(); }  // seconds of play in this level
-    // The level's recording so far (for a new level on a stage seed with a recording asked for).
-    const LevelRecording& GetRecording() const { return recorder.GetRecording(); }
 
 protected:
     // Plays a sound effect once. The sound setting is tested by the caller.

@@ -71,7 +71,7 @@ public:
     static const int32_t kBoardTop = 52;
 
     LevelRules();
-    virtual ~LevelRules();  // destroys the board
+    ~LevelRules();  // destroys the board
 
     // Begins a level on `board` (owned from now on; a previous one is destroyed) at `elapsed` seconds.
     void Start(Board* board, float elapsed);
@@ -85,7 +85,6 @@ public:
     Board* GetBoard() const { return board; }
     bool IsAsking() const { return asking; }   // the quit question is open
     float GetElapsed() const { return elapsed; }
-    bool HasEnded() const { return elapsed > kEndSeconds; }
     // Whether an Update of dt would end the level (and so read no input).
     bool EndsIn(float dt) const { return (asking ? elapsed : elapsed + dt) > kEndSeconds; }
 

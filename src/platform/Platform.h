@@ -43,6 +43,10 @@ void PlatSetFileChangeHook(PlatFileChangeHook hook);
 
 // The real file-system path a game path maps to (for tools, tests and messages); returns its length.
 int32_t PlatResolvePath(const char* path, char* out, int32_t capacity);
+// The real path of the state folder's Data folder, where the state files live, made (mode 0700) when
+// the installed layout has none yet; returns its length, 0 when there is no state folder. The desktop
+// keeps its single-instance lock there, so two sessions over one home meet.
+int32_t PlatGetStateDataFolder(char* out, int32_t capacity);
 
 // ---- Program path ----
 
@@ -60,9 +64,9 @@ void PlatSetProgramFolder(const char* folder);
 void PlatSetFolders(const char* pack, const char* state);
 // Chooses the folders from where the executable lies: "Data/std.gan" beside it makes its folder both;
 // else the pack comes from ../share/games/velmarine/ or the installed path and the state folder is
-// $XDG_DATA_HOME/velmarine/ (~/.local/share/velmarine/). False, after saying on stderr where it
-// looked, when no pack is found.
-bool PlatChooseFolders();
+// $XDG_DATA_HOME/velmarine/ (~/.local/share/velmarine/). With `dataFolder` (the --data flag) that
+// folder is both. False, after saying on stderr where it looked, when no pack is found.
+bool PlatChooseFolders(const char* dataFolder = nullptr);
 
 // ---- Time ----
 

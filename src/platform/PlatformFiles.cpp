@@ -629,9 +629,10 @@ void PlatSetFileChangeHook(PlatFileChangeHook hook) { changeHook.store(hook); }
 
 bool PlatFileExists(const char* path) { return Exists(Resolve(path)); }
 
-int32_t PlatResolvePath(const char* path, char* out, int32_t capacity)
+namespace {
+
+int32_t CopyOut(const std::string& p, char* out, int32_t capacity)
 {
-    std::string p = Resolve(path);
     if (capacity <= 0) {
         return 0;
     }
@@ -639,6 +640,20 @@ int32_t PlatResolvePath(const char* path, char* out, int32_t capacity)
     memcpy(out, p.data(), n);
     out[n] = 0;
     return n;
+}
+
+}  // namespace
+
+int32_t PlatResolvePath(const char* path, char* out, int32_t capacity) { return CopyOut(Resolve(path), out, capacity); }
+
+int32_t PlatGetStateDataFolder(char* out, int32_t capacity)
+{
+    FolderSet folderSet = CurrentFolders();
+    const Folders& f = *folderSet;
+    if (!f.state.empty() && f.installed) {
+        MakeStateFolder(f.state);
+    }
+    return CopyOut(MatchBelow(f.state, "Data"), out, capacity);
 }
 
 namespace {
@@ -700,10 +715,18 @@ void PlatSetFolders(const char* pack, const char* state)
     stateFailureReported = false;
 }
 
-bool PlatChooseFolders()
+bool PlatChooseFolders(const char* dataFolder)
 {
     std::string looked;
-    Folders f = ChooseFolders(&looked);
+    Folders f;
+    if (dataFolder) {
+        f.game = f.state = RealFolder(dataFolder);
+        f.pack = HoldsPack(f.game) ? f.game : std::string();
+        f.installed = false;
+        looked = "  " + f.game + "Data/std.gan\n";
+    } else {
+        f = ChooseFolders(&looked);
+    }
     if (f.pack.empty()) {
         fprintf(stderr, "velmarine: no data pack found; looked for\n%s", looked.c_str());
         return false;

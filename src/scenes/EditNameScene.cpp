@@ -27,7 +27,7 @@ const char* const kHighScoreFile = "Data\\Highscore.dat";
 const int32_t kRecordFinished = 0;
 const int32_t kRecordUnfinished = 2;
 const int32_t kDefaultMaximum = 18;
-const uint32_t kCursorColour = 0x0000EF;
+const uint32_t kCursorColour = 0x2F86B4;  // the sea blue of the game's rims, calmer than pure blue
 const uint32_t kCellColour = 0x006644;
 const uint32_t kOutlineColour = 0xFFFFFF;
 const int32_t kScreenCentre = 120;
@@ -40,6 +40,16 @@ int32_t FoldOntoWideCells(int32_t cell)
         return 96;  // End
     }
     return cell > 95 ? 95 : cell;  // Back
+}
+
+// How many leading characters must go for the rest of the text to fit `room` pixels.
+int32_t LeadingToDrop(const BitmapFont& font, const String& text, int32_t room)
+{
+    int32_t dropped = 0;
+    while (dropped < text.Length() && font.GetTextWidth(String(text.CStr() + dropped)) > room) {
+        ++dropped;
+    }
+    return dropped;
 }
 
 }  // namespace
@@ -416,7 +426,14 @@ void EditNameScene::DrawNameLine()
     }
     BitmapFont* font = Game()->GetFont();
     const Rect& box = Game()->GetNameBox();
-    int32_t x = box.left + (box.right - box.left - font->GetTextWidth(line)) / 2;
+    // A name wider than the box shows its end, where the typing is: it starts with the first
+    // letter that lets the rest and the "_" fit, placed as if the "_" showed, so it never jumps.
+    bool full = keyboard.GetName().Length() >= keyboard.GetMaximumLength();
+    String widest = full ? keyboard.GetName() : keyboard.GetName() + "_";
+    int32_t dropped = LeadingToDrop(*font, widest, box.right - box.left - 2);  // the outline takes 2
+    line = String(line.CStr() + (dropped < line.Length() ? dropped : line.Length()));
+    int32_t width = dropped > 0 ? font->GetTextWidth(String(widest.CStr() + dropped)) : font->GetTextWidth(line);
+    int32_t x = box.left + (box.right - box.left - width) / 2;
     int32_t y = box.top + (box.bottom - box.top - font->GetTextHeight(line)) / 2;
     for (int32_t dy = -1; dy <= 1; ++dy) {
         for (int32_t dx = -1; dx <= 1; ++dx) {

@@ -37,7 +37,10 @@ bool HighScoreScene::Load()
         game->SetLastScore(0);
     }
     const Rect& box = game->GetHighScoreBox();
-    page.Build(game, tables.BuildText(), box, kTextCentred, static_cast<float>(box.top + box.top / 2));
+    // A long name keeps to one line, cut at the box, instead of wrapping onto the next (the wrap
+    // keeps a line narrower than the box, hence the pixel less).
+    String text = tables.BuildText(game->GetFont(), box.right - box.left - 1);
+    page.Build(game, text, box, kTextCentred, static_cast<float>(box.top + box.top / 2));
     page.StartMenu("HIGHSCORE");
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include "core/String.h"
 
+class BitmapFont;
+
 class InputStream;
 class OutputStream;
 
@@ -77,11 +79,12 @@ public:
     // Drops the lowest entry and inserts the score below every entry of an equal or higher score.
     // Nothing happens when the score does not qualify.
     void File(int32_t table, int32_t score, const String& name);
-    // The page text: title, then each level's entries from the highest down.
-    String BuildText() const;
+    // The page text: title, then each level's entries from the highest down. With a font, a name
+    // wider than `width` pixels in it is cut to what fits followed by "...", so it keeps to one line.
+    String BuildText(const BitmapFont* font = nullptr, int32_t width = 0) const;
 
 private:
-    int32_t WritePage(char* out) const;
+    int32_t WritePage(char* out, const BitmapFont* font, int32_t width) const;
 
     HighScoreTable tables[kLevels];
 };

@@ -186,6 +186,12 @@ TEST_F(SpriteFileTest, FileEndingAnywhereEarlyIsRefusedAndLeavesNothing)
         ASSERT_TRUE(collection.LoadFromFile(folder.WriteCollection(Rich())));
         std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(length));
         ASSERT_FALSE(collection.LoadFromFile(folder.WriteBytes(cut))) << length;
+        // Said as what it is, with where the file ends.
+        EXPECT_EQ(std::string(collection.GetLoadError().CStr()).find("ends early (a record at byte "), 0u)
+            << length << ": " << collection.GetLoadError().CStr();
+        EXPECT_NE(std::string(collection.GetLoadError().CStr()).find("its end at byte " + std::to_string(length) + ")"),
+                  std::string::npos)
+            << length << ": " << collection.GetLoadError().CStr();
         EXPECT_EQ(collection.GetSpriteCount(), 0) << length;
         EXPECT_EQ(cache.GetCount(), 0) << length;  // every bitmap bound on the way went back
     }
@@ -219,16 +225,27 @@ TEST_F(SpriteFileTest, InconsistentAndImpossibleCountsAreRefused)
     std::vector<uint8_t> hugeAnimations = Bytes().Header().Int(1).Int(1).Text("S").Int(1 << 30).b;
     std::vector<uint8_t> hugeLayers = Bytes().Header().Int(1).Int(1).Text("S").Int(1).Text("A").Int(0x7FFFFFFF).b;
     std::vector<uint8_t> hugeName = Bytes().Header().Int(1).Int(1).Int(2000000000).Int(0).b;
-    std::vector<uint8_t> cases[] = {moreTimes.b,     fewerTimes.b,     negativeKeys.b, hugeTimes.b, hugeSprites,
-                                    negativeSprites, hugeAnimations, hugeLayers,     hugeName};
-    for (const std::vector<uint8_t>& bytes : cases) {
+    // A count the rest of the file cannot hold reads as the file ending early; counts that disagree
+    // or are negative are a damaged record.
+    const std::string damaged = "Error : Damaged record at byte ";
+    const std::string early = "Error : File ends early (a record at byte ";
+    const struct {
+        std::vector<uint8_t> bytes;
+        std::string logged;
+    } cases[] = {{moreTimes.b, damaged},   {fewerTimes.b, damaged},   {negativeKeys.b, damaged},
+                 {hugeTimes.b, early},     {hugeSprites, early},      {negativeSprites, damaged + "36 "},
+                 {hugeAnimations, early},  {hugeLayers, early},       {hugeName, early}};
+    for (const auto& c : cases) {
         ASSERT_TRUE(collection.LoadFromFile(folder.WriteCollection(Rich())));
-        String path = folder.WriteBytes(bytes);
+        String path = folder.WriteBytes(c.bytes);
         EXPECT_FALSE(collection.LoadFromFile(path));
         EXPECT_EQ(collection.GetSpriteCount(), 0);
-        EXPECT_NE(folder.LogText().find(std::string("Error : Invalid file header in SpriteObj::LoadFromFile:") +
-                                        path.CStr()),
-                  std::string::npos);
+        std::string log = folder.LogText();
+        size_t line = log.rfind('\n', log.size() - 2);
+        std::string last = log.substr(line == std::string::npos ? 0 : line + 1);
+        EXPECT_NE(last.find("\t" + c.logged), std::string::npos) << last;
+        EXPECT_NE(last.find(std::string(" in SpriteCollection::LoadFromFile:") + path.CStr() + "\n"), std::string::npos)
+            << last;
     }
 }
 

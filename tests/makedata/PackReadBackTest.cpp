@@ -71,6 +71,26 @@ double Luminance(uint16_t pixel, const double (&m)[3][3])
     return 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
 }
 
+// The mean luminance of a picture's opaque pixels as seen with the vision's matrix; -1 without pixels.
+double MeanLuminance(const SpritePicture* pic, const double (&m)[3][3])
+{
+    const Surface* s = pic->GetSurface();
+    Rect area = pic->GetRegion() ? *pic->GetRegion() : Rect(0, 0, s->Width() - 1, s->Height() - 1);
+    double sum = 0.0;
+    int n = 0;
+    for (int y = area.top; y <= area.bottom; y++) {
+        for (int x = area.left; x <= area.right; x++) {
+            uint16_t p = s->GetPixel(x, y);
+            if (pic->GetKeyed() && p == ToRgb565(pic->GetKey())) {
+                continue;
+            }
+            n++;
+            sum += Luminance(p, m);
+        }
+    }
+    return n > 0 ? sum / n : -1.0;
+}
+
 class PackReadBackTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -355,23 +375,9 @@ TEST_F(PackReadBackTest, StonesDifferInLightnessInEveryVision)
     for (int32_t c = 0; c < 6; c++) {
         const SpritePicture* pic = stones->GetObject(c)->GetPictureAt(0.0f);
         ASSERT_TRUE(pic != nullptr && pic->GetSurface() != nullptr) << c;
-        Rect area = pic->GetRegion() ? *pic->GetRegion() : Rect(0, 0, pic->GetSurface()->Width() - 1, pic->GetSurface()->Height() - 1);
-        int n = 0;
-        for (int y = area.top; y <= area.bottom; y++) {
-            for (int x = area.left; x <= area.right; x++) {
-                uint16_t p = pic->GetSurface()->GetPixel(x, y);
-                if (pic->GetKeyed() && p == ToRgb565(pic->GetKey())) {
-                    continue;
-                }
-                n++;
-                for (int v = 0; v < 4; v++) {
-                    mean[v][c] += Luminance(p, kVisions[v]);
-                }
-            }
-        }
-        ASSERT_GT(n, 0) << c;
         for (int v = 0; v < 4; v++) {
-            mean[v][c] /= n;
+            mean[v][c] = MeanLuminance(pic, kVisions[v]);
+            ASSERT_GE(mean[v][c], 0.0) << c;
         }
     }
     for (int v = 0; v < 4; v++) {
@@ -381,6 +387,26 @@ TEST_F(PackReadBackTest, StonesDifferInLightnessInEveryVision)
                     << kVisionNames[v] << ": stones " << a << " (" << mean[v][a] << ") and " << b << " (" << mean[v][b] << ")";
             }
         }
+    }
+}
+
+// Every stone stands out from the board behind it: the contrast ratio of their mean luminances,
+// (lighter + 0.05) / (darker + 0.05), is at least 3 (what a graphic needs to be made out).
+TEST_F(PackReadBackTest, EveryStoneHasThreeToOneContrastAgainstTheBoard)
+{
+    const SpriteAnimation* stones = Anim("KESTAN", "VELMARIS");
+    const SpriteAnimation* bg = Anim("KESTAN", "BG");
+    ASSERT_TRUE(stones && bg && bg->GetObjectCount() > 0);
+    const SpritePicture* boardPic = bg->GetObject(0)->GetPictureAt(0.0f);
+    ASSERT_TRUE(boardPic != nullptr && boardPic->GetSurface() != nullptr);
+    double board = MeanLuminance(boardPic, kVisions[0]);
+    ASSERT_GE(board, 0.0);
+    for (int32_t c = 0; c < stones->GetObjectCount(); c++) {
+        const SpritePicture* pic = stones->GetObject(c)->GetPictureAt(0.0f);
+        ASSERT_TRUE(pic != nullptr && pic->GetSurface() != nullptr) << c;
+        double stone = MeanLuminance(pic, kVisions[0]);
+        double ratio = (std::max(stone, board) + 0.05) / (std::min(stone, board) + 0.05);
+        EXPECT_GE(ratio, 3.0) << "stone " << c << " (" << stone << ") on the board (" << board << ")";
     }
 }
 

@@ -200,6 +200,36 @@ TEST(Options, MenuOpensOnTheCurrentSetting)
     }
 }
 
+// The highlight follows the cursor, so a tick beside the item says which setting is on.
+TEST(Options, TickMarksTheSettingThatIsOn)
+{
+    const std::vector<menufix::Spot> spots = Column(3);  // 20 x 10 items from (100, 40), 30 apart
+    for (int32_t sound : {1, 0}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        Flow flow(menufix::Menu("OPTION", spots));
+        flow.game.world->SetSoundEnabled(sound);
+        menufix::Screen screen(flow.game.world);
+        OptionScene options;
+        flow.Enter(&options);
+        flow.RunToWait(&options, options.GetMenu());
+        screen.display->Clear();
+        ASSERT_TRUE(options.Render());
+        auto ticked = [&](int item) {
+            int n = 0;
+            for (int32_t y = 40 + 30 * item - 6; y <= 40 + 30 * item + 16; ++y) {
+                for (int32_t x = 120; x <= 150; ++x) {
+                    n += screen.Pixel(x, y) == ToRgb565(Color(0x8CFFB0)) ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        int on = sound ? OptionScene::kSoundOn : OptionScene::kSoundOff;
+        EXPECT_GT(ticked(on), 10);
+        EXPECT_EQ(ticked(1 - on), 0);
+        EXPECT_EQ(ticked(OptionScene::kBack), 0);
+    }
+}
+
 TEST(Options, ChoiceAppliesSavesAndLeaves)
 {
     struct {

@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/headless/ScreenShot.h"
+#include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlScreen.h"
 
@@ -42,6 +43,7 @@ SdlWindow::SdlWindow(SdlScreen* s, int32_t windowScale, bool full, ScriptRecorde
       hoverPending(false),
       hoverAt(0),
       posted(0),
+      raiseFailed(false),
       recorder(sessionRecorder),
       recordPath(sessionPath),
       recordSeed(sessionSeed),
@@ -59,13 +61,16 @@ SdlWindow::~SdlWindow()
 
 PlatWindow* SdlWindow::FindRunningWindow(const uint16_t*, const uint16_t*)
 {
-    return instance.Acquire() ? nullptr : RunningHandle();
+    char state[4096];
+    int32_t length = PlatGetStateDataFolder(state, sizeof state);
+    return instance.Acquire(std::string(state, static_cast<size_t>(length))) ? nullptr : RunningHandle();
 }
 
 bool SdlWindow::BringToFront(PlatWindow* window)
 {
     if (window == RunningHandle()) {
-        return instance.AskRunningToRaise();
+        raiseFailed = !instance.AskRunningToRaise();
+        return !raiseFailed;
     }
     if (window == Handle() && windowOpen) {
         screen->Raise();
@@ -167,6 +172,9 @@ void SdlWindow::PostDestroy()
 void SdlWindow::PumpEvents(bool wait)
 {
     posted = 0;
+    if (QuitSignalled()) {
+        PostDestroy();
+    }
     if (instance.TakeRaiseRequest()) {
         screen->Raise();
     }

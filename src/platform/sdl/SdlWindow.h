@@ -35,6 +35,8 @@ public:
     void DestroyWindow(PlatWindow* window) override;
     void PumpEvents(bool wait) override;
     void SetTextEntry(bool on) override;  // SDL's text input; the space bar types instead of starting
+    // Whether this start found another game running that did not answer its raise request.
+    bool RaiseFailed() const { return raiseFailed; }
 
 private:
     PlatWindow* Handle() { return reinterpret_cast<PlatWindow*>(screen); }
@@ -64,6 +66,7 @@ private:
     bool hoverPending;     // the mouse moved with no button held since the last message
     uint32_t hoverAt;      // where, as a stylus parameter
     int32_t posted;        // messages posted by this pump
+    bool raiseFailed;
     std::set<int32_t> pressed;  // keys and buttons whose key-down was posted, by source
     ScriptRecorder* recorder;
     std::string recordPath;

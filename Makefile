@@ -9,9 +9,11 @@ MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 3600
 SOAK_SEED ?= 1
+PAIRS ?= 400
+PAIRS_SEED ?= 1
 SSE2_ONLY = -AVX2,-AVX,-AVX512F,-AVX512VL,-AVX_Fast_Unaligned_Load,-SSSE3,-SSE4_1,-SSE4_2,-ERMS,-FSRM
 
-.PHONY: all deps configure build test play bench replay-cost shots asan-test tsan-test fuzz memcheck soak clean install \
+.PHONY: all deps configure build test play bench replay-cost shots asan-test tsan-test fuzz memcheck soak pairs clean install \
   uninstall deb deb-build deb-test deb-repro source-package
 
 all: build
@@ -112,11 +114,12 @@ asan-test: deps
 	cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS)
 
-# The threaded tests (sound) under ThreadSanitizer.
+# The threaded tests (sound, and state files written from two threads) under ThreadSanitizer.
 tsan-test: deps
 	@cmake -S . -B build-tsan -DVM_TSAN=ON -DVM_BENCH=OFF >/dev/null
-	cmake --build build-tsan -j$(JOBS) --target test_sound
+	cmake --build build-tsan -j$(JOBS) --target test_sound test_scenes
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L sound
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -R '^StateWriters\.'
 
 # Every fuzz target for FUZZ_SECONDS each, built with clang, libFuzzer, ASan and UBSan in build-fuzz
 # (FUZZ_JOBS targets side by side; see scripts/fuzz.sh and fuzz/README.md).
@@ -137,6 +140,12 @@ memcheck: build
 soak: build
 	$(BUILD)/soak --game $(BUILD)/velmarine --data $(BUILD)/Data --work $(BUILD)/soak-run \
 	  --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED)
+
+# PAIRS pairs of headless games side by side on one state folder, one of each killed (SIGKILL) at a
+# random moment: every state file stays whole, every filed score is in its table, no failed save unsaid.
+pairs: build
+	$(BUILD)/pairs --game $(BUILD)/velmarine --data $(BUILD)/Data --work $(BUILD)/pairs-run \
+	  --pairs $(PAIRS) --jobs $(JOBS) --seed $(PAIRS_SEED)
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-deb build-src build-web

@@ -14,7 +14,7 @@ set -euo pipefail
 play=(cmake g++ make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
       zlib1g-dev)
 # test: the test suite, benchmarks, sanitizer and fuzz builds, the desktop tests under Xvfb.
-test=(libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-dev xvfb xdotool libx11-dev
+test=(libgtest-dev libgmock-dev libbenchmark-dev valgrind strace clang libclang-rt-dev xvfb xdotool libx11-dev
       time)
 # package: the Debian package and the checks of its desktop entry, metainfo and contents.
 package=(dpkg-dev lintian appstream desktop-file-utils mmdebstrap)

@@ -6,7 +6,6 @@
 
 #include "app/GameWorld.h"
 #include "core/Log.h"
-#include "data/ProgramFolder.h"
 #include "data/SafeFile.h"
 #include "engine/InputState.h"
 #include "game/Board.h"
@@ -22,7 +21,6 @@
 
 namespace {
 
-const char* const kContinueFile = "Data\\Continue.dat";
 const char* const kQuestion = "Leave this level?";
 // The fallback panel says what the question's art says: Yes leaves, and the level is kept.
 const char* const kQuestionDetail = "Leave this level?\r\nYour game is kept\r\nfor later.";
@@ -124,7 +122,7 @@ bool GameplayScene::Load()
     if (game->GetLevelNumber() == 0) {
         ReadContinueFile(board, elapsed);  // a refused file leaves the new board and the clock at 0
         board->SetRandom(game->GetStoneRandom());
-        RemoveFile(ProgramFolder() + kContinueFile);
+        RemoveContinueFile();
     } else {
         BeginStage();
     }
@@ -284,7 +282,7 @@ void GameplayScene::EndLevel()
     GameWorld* game = Game();
     game->SetLastScore(rules.GetBoard()->Score());
     game->SetScoreNews(1);
-    RemoveFile(ProgramFolder() + kContinueFile);
+    RemoveContinueFile();
     FinishRecording();
     RequestScene("STD_HIGHSCORE");
 }

@@ -32,8 +32,36 @@ bool PlatClose(PlatFile* file);                       // whether the close succe
 bool PlatDeleteFile(const uint16_t* path);            // whether the file was deleted
 bool PlatRenameFile(const char* from, const char* to);  // replaces `to` in one step (same folder)
 bool PlatFileExists(const char* path);                // a file or folder of that name exists
-// The system's text for why this thread's last failed create, write, flush, close or rename failed.
+// The system's text for why this thread's last failed open, create, write, flush, close, rename,
+// folder sync or lock failed.
 const char* PlatLastFileError();
+// Why this thread's last PlatOpenRead gave null: true when nothing is at that name (the usual case,
+// not an error); false when something is there that cannot be read (no permission, a folder, a
+// device, an I/O error), and PlatLastFileError says why.
+bool PlatLastOpenFoundNothing();
+// Whether a read of this file failed rather than reached the end: what was read is not all of it.
+bool PlatReadFailed(PlatFile* file);
+
+// ---- State files: what the one safe writer (data/SafeFile.h) is built from ----
+
+// Binary write to a new file of that name, created exclusively: null when anything is there already
+// (a file, a link, a folder: EEXIST), which is never removed, followed or written.
+PlatFile* PlatCreateNew(const char* path);
+// Pushes the folder holding `path` to the disk (after a rename in it), so the new name survives a
+// power cut; true also where a folder cannot be synced (the browser's file system).
+bool PlatSyncFolderOf(const char* path);
+// Calls `visit` with the name of every entry of the folder holding `path` (not "." and ".."), so a
+// writer can find temporaries; false when the folder cannot be listed.
+bool PlatListFolderOf(const char* path, void (*visit)(const char* name, void* context), void* context);
+// The lock of the folder holding `path`: an advisory lock (flock) on the file ".lock" in it, made when
+// missing, so that it holds between processes and, on a network file system that forwards locks,
+// between machines. Null when not taken: `*busy` is true when another holder has it (try again), false
+// when the lock cannot be had at all (ENOLCK, a read-only folder; PlatLastFileError says why). Never
+// waits. Two takers in one process exclude each other too.
+struct PlatFolderLock;
+PlatFolderLock* PlatTryLockFolderOf(const char* path, bool* busy);
+void PlatUnlockFolder(PlatFolderLock* lock);  // releases and frees; null does nothing
+uint32_t PlatProcessId();                     // this process's id, for names no other writer picks
 
 // Told after a file changed under its own name: a file written through PlatCreateWrite has closed, a
 // rename has put a file at `realPath` or taken it away, or a delete removed it (`gone`). For a host that

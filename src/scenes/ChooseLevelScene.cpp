@@ -2,32 +2,12 @@
 #include "scenes/ChooseLevelScene.h"
 
 #include "app/GameWorld.h"
-#include "data/InstallationKey.h"
-#include "data/ProgramFolder.h"
-#include "data/ScrambledFileStream.h"
+#include "game/ContinueSave.h"
 #include "scenes/MenuSprites.h"
-
-namespace {
-
-String SavePath() { return ProgramFolder() + "Data\\Continue.dat"; }
-
-}  // namespace
 
 ChooseLevelScene::ChooseLevelScene() : continueAvailable(false) {}
 
 GameWorld* ChooseLevelScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
-
-bool ChooseLevelScene::SavedGameIsGood()
-{
-    ScrambledFileInputStream in(SavePath());
-    if (!in.IsOpen()) {
-        return false;
-    }
-    in.SetKey(InstallationKey());
-    bool good = in.Verify();
-    in.Close();
-    return good;
-}
 
 int32_t ChooseLevelScene::LevelForItem(int32_t item, bool continueMenu)
 {
@@ -48,10 +28,7 @@ bool ChooseLevelScene::Load()
     // Anything else under the saved game's name (a damaged save, another installation's, the name
     // entry's plain record) goes before the player sees a menu. Continue is offered only for a file
     // that passed, even if a delete failed and left a bad one behind.
-    continueAvailable = SavedGameIsGood();
-    if (!continueAvailable) {
-        RemoveFile(SavePath());
-    }
+    continueAvailable = CheckContinueFile();
     const char* items = continueAvailable ? "CHOOSELVCON" : "CHOOSELVNEW";
     MenuSprites sprites = FindMenuSprites(game, "CHOOSELV_BG", "CHOOSELV_SELECTION", items);
     StartMenu(&menu, sprites, 1, Vector2(-100.0f, 140.0f), true);

@@ -21,8 +21,6 @@ public:
 
     // The game world's level number for a chosen item (0: continue the saved game), or -1 for back.
     static int32_t LevelForItem(int32_t item, bool continueMenu);
-    // Opens the saved game with the installation key and tests its checksum. Called by Load.
-    static bool SavedGameIsGood();
 
     bool IsContinueAvailable() const { return continueAvailable; }
     const MenuWidget& GetMenu() const { return menu; }

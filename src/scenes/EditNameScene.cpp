@@ -4,12 +4,10 @@
 
 #include "app/GameWorld.h"
 #include "core/Log.h"
-#include "data/FileStream.h"
 #include "data/ProgramFolder.h"
-#include "data/SafeFile.h"
-#include "data/StreamValues.h"
 #include "engine/InputState.h"
 #include "engine/SceneManager.h"
+#include "game/ContinueSave.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
@@ -22,10 +20,7 @@
 
 namespace {
 
-const char* const kRecordFile = "Data\\Continue.dat";
 const char* const kHighScoreFile = "Data\\Highscore.dat";
-const int32_t kRecordFinished = 0;
-const int32_t kRecordUnfinished = 2;
 const int32_t kDefaultMaximum = 18;
 const uint32_t kCursorColour = 0x2F86B4;  // the sea blue of the game's rims, calmer than pure blue
 const uint32_t kCellColour = 0x006644;
@@ -203,31 +198,13 @@ bool EditNameScene::Load()
 
 void EditNameScene::ReadRecord()
 {
-    FileInputStream in(ProgramFolder() + kRecordFile);
-    int32_t kind = 0;
-    if (!in.IsOpen() || !ReadInt32(&in, &kind) || kind != kRecordUnfinished) {
-        return;  // no record, a finished one, or a saved game
-    }
-    int32_t length = -1;
     String restored;
-    bool sound = ReadInt32(&in, &length) && length >= 0 && length <= keyboard.GetMaximumLength();
-    // In pieces, not a character at a time: each append is an allocation.
-    for (int32_t left = length; sound && left > 0;) {
-        char piece[256];
-        int32_t n = left < 256 ? left : 256;
-        sound = in.Read(piece, n) == n;
-        if (sound) {
-            restored.Append(String(piece, n));
-        }
-        left -= n;
+    bool whole = false;
+    if (ReadNameRecord(keyboard.GetMaximumLength(), &restored, &whole)) {
+        keyboard.SetName(restored);
+        recordKept = whole;  // nothing after the name: rewriting it would change nothing
+        recordName = restored;
     }
-    if (!sound) {
-        WriteLog("Name entry record damaged; starting with an empty name");
-        return;
-    }
-    keyboard.SetName(restored);
-    recordKept = in.Tell() == in.Size();  // nothing after the name: rewriting it would change nothing
-    recordName = restored;
 }
 
 bool EditNameScene::Unload()
@@ -284,23 +261,7 @@ void EditNameScene::WriteRecord() const
     if (recordKept && !keyboard.IsFinished() && keyboard.GetName() == recordName) {
         return;  // a visit that typed nothing: the same bytes again would only cost a write
     }
-    SafeFileOutputStream out;
-    if (!out.Open(ProgramFolder() + kRecordFile)) {
-        return;
-    }
-    const String& name = keyboard.GetName();
-    bool ok;
-    if (keyboard.IsFinished()) {
-        ok = WriteInt32(&out, kRecordFinished);
-    } else {
-        ok = WriteInt32(&out, kRecordUnfinished) && WriteInt32(&out, name.Length()) &&
-             (name.IsEmpty() || out.Write(name.CStr(), name.Length()) == name.Length());
-    }
-    if (ok) {
-        out.Commit();
-    } else {
-        out.Abandon();
-    }
+    WriteNameRecord(keyboard.IsFinished(), keyboard.GetName());
 }
 
 bool EditNameScene::Update(float, bool paused)

@@ -126,16 +126,24 @@ void HighScoreTables::SetDefaults()
 
 HighScoreFileState HighScoreTables::Load(const String& path)
 {
-    FileInputStream in(path);
-    if (!in.IsOpen()) {
+    newCount = 0;
+    return ReadFile(path);
+}
+
+HighScoreFileState HighScoreTables::ReadFile(const String& path)
+{
+    FileInputStream in;
+    StateFileOpen opened = OpenStateFile(in, path);
+    if (opened != kStateFileOpened) {
         SetDefaults();
-        return kHighScoreFileMissing;
+        return opened == kStateFileMissing ? kHighScoreFileMissing : kHighScoreFileUnreadable;
     }
     bool whole = Read(&in);
+    bool failed = StateFileReadFailed(in, path);
     in.Close();
-    if (!whole) {
+    if (failed || !whole) {
         SetDefaults();
-        return kHighScoreFileDamaged;
+        return failed ? kHighScoreFileUnreadable : kHighScoreFileDamaged;
     }
     return kHighScoreFileRead;
 }
@@ -172,17 +180,31 @@ bool HighScoreTables::Write(OutputStream* out) const
     return true;
 }
 
-bool HighScoreTables::Save(const String& path) const
+bool HighScoreTables::Save(const String& path)
 {
     SafeFileOutputStream out;
     if (!out.Open(path)) {
         return false;
     }
+    // Under the lock: what another game saved since this one read the file is kept.
+    if (ReadFile(path) == kHighScoreFileUnreadable) {
+        out.Abandon();
+        return false;
+    }
+    FileNewEntries();
     if (!Write(&out)) {
         out.Abandon();
         return false;
     }
     return out.Commit();
+}
+
+void HighScoreTables::FileNewEntries()
+{
+    for (int32_t i = 0; i < newCount; ++i) {
+        Place(newEntries[i].table, newEntries[i].score, newEntries[i].name);
+    }
+    newCount = 0;  // filed into the tables now held: not new to the next save
 }
 
 int32_t HighScoreTables::TableIndex(int32_t level)
@@ -206,6 +228,20 @@ void HighScoreTables::File(int32_t table, int32_t score, const String& name)
 {
     if (!Qualifies(table, score)) {
         return;
+    }
+    if (newCount < kMaxNewEntries) {
+        NewEntry& entry = newEntries[newCount++];
+        entry.table = table;
+        entry.score = score;
+        entry.name = name;
+    }
+    Place(table, score, name);
+}
+
+void HighScoreTables::Place(int32_t table, int32_t score, const String& name)
+{
+    if (!Qualifies(table, score)) {
+        return;  // another game's scores, read again, may have pushed it out
     }
     HighScoreTable& t = tables[table];
     t.RemoveAt(0);

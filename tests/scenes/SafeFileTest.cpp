@@ -49,20 +49,20 @@ TEST(SafeFile, CommitReplacesAbandonKeeps)
     EXPECT_FALSE(folder.Exists("Data/State.dat.tmp"));
 }
 
-TEST(SafeFile, FailuresReportAndClearTheTemporary)
+TEST(SafeFile, NoFolderOrAFolderAtTheNameIsRefusedAtOpen)
 {
     ScratchFolder folder;
-    std::filesystem::create_directories(folder / "Data/Busy.dat/inside");  // a rename cannot replace it
+    std::filesystem::create_directories(folder / "Data/Busy.dat/inside");  // there, and no file to read
     SafeFileOutputStream out;
-    ASSERT_TRUE(out.Open(ProgramFolder() + "Data\\Busy.dat"));
-    out.Write("x", 1);
+    EXPECT_FALSE(out.Open(ProgramFolder() + "Data\\Busy.dat"));
     EXPECT_FALSE(out.Commit());
-    EXPECT_FALSE(folder.Exists("Data/Busy.dat.tmp"));
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "Data/Busy.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "Data/Busy.dat/inside"));
 
     SafeFileOutputStream nowhere;
     EXPECT_FALSE(nowhere.Open(ProgramFolder() + "Missing\\State.dat"));
     EXPECT_FALSE(nowhere.Commit());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "Data"), {}), 1)
+        << "a temporary was left behind";
 }
 
 // The lines of `text` that contain `part`.
@@ -119,8 +119,26 @@ struct Writer {
     std::function<void(scenefix::Game&)> write;
 };
 
-// Every state file's writer, each run twice against a folder where its temporary goes: the save
-// fails, the old file stays, and the reason is given once on stderr and once in the log.
+// Takes every temporary's name away as soon as it is made (a writer of an older build did this to
+// the others'), so that the rename has nothing to move.
+void DropTemporaries(SafeFileStep step, const String&)
+{
+    if (step != kSafeFileCreated) {
+        return;
+    }
+    std::string data = std::string(ProgramFolder().CStr()) + "Data";
+    for (char& c : data) {
+        c = c == '\\' ? '/' : c;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        if (entry.path().extension() == ".tmp") {
+            std::filesystem::remove(entry.path());
+        }
+    }
+}
+
+// Every state file's writer, each run twice with its temporary taken away: the save fails, the old
+// file stays, and the reason is given once on stderr and once in the log.
 TEST(SafeFile, EveryStateFileReportsAFailedWriteOnce)
 {
     const Writer writers[] = {
@@ -138,12 +156,13 @@ TEST(SafeFile, EveryStateFileReportsAFailedWriteOnce)
         scenefix::Game game;
         std::filesystem::create_directories(game.folder / "Log");
         game.folder.Write(w.file, Bytes("old"));
-        std::filesystem::create_directories(game.folder / (std::string(w.file) + ".tmp/inside"));
         std::string err = Stderr([&] {
+            SetSafeFileStepHook(DropTemporaries);
             w.write(game);
             w.write(game);
+            SetSafeFileStepHook(nullptr);
         });
-        std::string line = std::string(w.file) + ": " + strerror(EISDIR);
+        std::string line = std::string(w.file) + ": " + strerror(ENOENT);
         EXPECT_EQ(CountLines(err, line), 1) << err;
         EXPECT_EQ(CountLines(err, "could not save"), 1) << err;
         EXPECT_EQ(CountLines(LogText(game.folder), line), 1);
@@ -162,7 +181,6 @@ TEST(SafeFile, FullDiskKeepsTheOldFileAndSaysWhy)
     });
     EXPECT_EQ(CountLines(err, std::string("Data/Sound.dat: ") + strerror(EFBIG)), 1) << err;
     EXPECT_EQ(folder.Read("Data/Sound.dat"), Bytes("old"));
-    EXPECT_FALSE(folder.Exists("Data/Sound.dat.tmp"));
 }
 
 }  // namespace

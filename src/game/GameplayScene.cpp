@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "core/Log.h"
 #include "data/SafeFile.h"
 #include "engine/InputState.h"

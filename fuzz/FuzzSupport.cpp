@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "app/GameApplication.h"
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "data/InstallationKey.h"
 #include "data/ProgramFolder.h"
 #include "data/ScrambledFileStream.h"

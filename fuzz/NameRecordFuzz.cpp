@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "engine/InputState.h"
 #include "scenes/EditNameScene.h"
 

@@ -82,6 +82,9 @@ foreach(line IN LISTS control)
 endforeach()
 string(STRIP "${description}" description)
 
+# One package today. A second one (its own install rules with COMPONENT NAME) turns on
+# CPACK_DEB_COMPONENT_INSTALL and names each component's package (CPACK_DEBIAN_<COMPONENT>_PACKAGE_NAME);
+# debian/ gets a stanza in control and a NAME.install file (dh_missing fails on a file no package takes).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmarine)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "core/Log.h"
 #include "core/String.h"
+#include "data/ProgramFolder.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "platform/Platform.h"
@@ -176,6 +177,8 @@ bool StartApplication(ApplicationFactory create)
     running = false;
     exitStatus = 0;
     PlatClearMessages();
+    // The day's log beside the program, in the folder chosen by now (--data, the browser's state).
+    SetLogFolder(ProgramFolder() + "Log\\");
 
     WideString className(kClassName);
     WideString title(kTitle);

@@ -3,10 +3,10 @@
 
 #include <new>
 
-#include "app/GameWorld.h"
 #include "app/Version.h"
 #include "data/ProgramFolder.h"
 #include "engine/Scene.h"
+#include "game/GameWorld.h"
 #include "game/GameplayScene.h"
 #include "scenes/AboutScene.h"
 #include "scenes/ChooseLevelScene.h"

@@ -8,8 +8,8 @@
 
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
-#include "app/GameWorld.h"
 #include "app/Version.h"
+#include "game/GameWorld.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"

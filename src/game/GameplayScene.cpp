@@ -1,10 +1,10 @@
-// GameplayScene.cpp: the level's clock, taps and keys on the board, the quit question, and drawing the level.
+// GameplayScene.cpp: the level fed with taps and keys, its recording, its sounds and messages, and drawing it.
 #include "game/GameplayScene.h"
 
 #include <cmath>
 #include <vector>
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "core/Log.h"
 #include "data/SafeFile.h"
 #include "engine/InputState.h"
@@ -271,8 +271,8 @@ void GameplayScene::FinishRecording()
         return;
     }
     SafeFileOutputStream out;
-    if (out.Open(path) && out.Write(bytes.data(), static_cast<int32_t>(bytes.size())) == static_cast<int32_t>(bytes.size()) &&
-        out.Commit()) {
+    int32_t size = static_cast<int32_t>(bytes.size());
+    if (out.Open(path) && out.Write(bytes.data(), size) == size && out.Commit()) {
         WriteLog(String("Level recording written to ") + path + ": score " + String(rules.GetBoard()->Score(), 10));
     }
 }

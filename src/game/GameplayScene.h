@@ -1,4 +1,4 @@
-// GameplayScene.h: one timed level of the puzzle ("STD_GAMEPLAY"): taps and keys, the clock, drawing, the quit question.
+// GameplayScene.h: one timed level of the puzzle ("STD_GAMEPLAY"): the rules fed with input, drawing, sounds, messages.
 #pragma once
 
 #include <cstdint>

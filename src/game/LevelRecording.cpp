@@ -1,4 +1,4 @@
-// LevelRecording.cpp: the level recording's bytes: a strict reader, the checks it shares with the writer, and the recorder.
+// LevelRecording.cpp: a recording's bytes: the strict reader, the checks it shares with the writer, the recorder.
 #include "game/LevelRecording.h"
 
 namespace {
@@ -214,7 +214,8 @@ bool CheckEvents(const LevelRecording& r, String* reason)
     uint32_t frame = 0;
     for (const LevelEvent& e : r.events) {
         if (e.frame < frame || e.frame >= r.frameCount) {
-            return Refuse(reason, String("an event at frame ") + Number(e.frame) + " is out of order or after the last frame");
+            return Refuse(reason, String("an event at frame ") + Number(e.frame) +
+                                      " is out of order or after the last frame");
         }
         frame = e.frame;
         if (e.kind >= kEventKindCount) {
@@ -260,10 +261,12 @@ bool CheckLevelRecording(const LevelRecording& r, String* reason)
         }
     }
     if (r.level < 1 || r.level > kMostRecordingLevel) {
-        return Refuse(reason, String("level ") + String(r.level, 10) + " is outside 1 to " + String(kMostRecordingLevel, 10));
+        return Refuse(reason,
+                      String("level ") + String(r.level, 10) + " is outside 1 to " + String(kMostRecordingLevel, 10));
     }
     if (r.frameCount < 1 || r.frameCount > kMostRecordingFrames) {
-        return Refuse(reason, String("the frame count ") + Number(r.frameCount) + " is outside 1 to " + Number(kMostRecordingFrames));
+        return Refuse(reason, String("the frame count ") + Number(r.frameCount) + " is outside 1 to " +
+                                  Number(kMostRecordingFrames));
     }
     return CheckSteps(r, reason) && CheckEvents(r, reason);
 }

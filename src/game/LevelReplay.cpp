@@ -123,18 +123,21 @@ bool ReplayLevel(const LevelRecording& recording, uint32_t seed, ReplayResult* o
         out->frames = replay.FramesPlayed();
         out->clock = replay.GetRules().GetElapsed();
         if (frame.leave) {
-            return Refuse(out, String("the level was left through the quit question after ") + Decimal(out->frames) + " frames");
+            return Refuse(out, String("the level was left through the quit question after ") +
+                                   Decimal(out->frames) + " frames");
         }
         if (frame.ended) {
             if (out->frames != recording.frameCount) {
-                return Refuse(out, String("the level's clock passes 303 s after ") + Decimal(out->frames) + " frames, before the recording's end (" +
-                                       Decimal(recording.frameCount) + " frames)");
+                return Refuse(out, String("the level's clock passes 303 s after ") + Decimal(out->frames) +
+                                       " frames, before the recording's end (" + Decimal(recording.frameCount) +
+                                       " frames)");
             }
             out->score = replay.GetRules().GetBoard()->Score();
             return true;
         }
     }
-    return Refuse(out, String("the recording ends at ") + Seconds(out->clock) + " of play, before the level's clock passes 303 s");
+    return Refuse(out, String("the recording ends at ") + Seconds(out->clock) +
+                           " of play, before the level's clock passes 303 s");
 }
 
 bool VerifyLevelScore(const LevelRecording& recording, uint32_t seed, int32_t claimed, ReplayResult* out)

@@ -1,8 +1,8 @@
 // ChooseLevelScene.cpp: the saved-game check, the two menus and the level each item stands for.
 #include "scenes/ChooseLevelScene.h"
 
-#include "app/GameWorld.h"
 #include "game/ContinueSave.h"
+#include "game/GameWorld.h"
 #include "scenes/MenuSprites.h"
 
 ChooseLevelScene::ChooseLevelScene() : continueAvailable(false) {}

@@ -2,7 +2,7 @@
 // filed at shut-down.
 #include "scenes/EditNameScene.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "core/Log.h"
 #include "data/ProgramFolder.h"
 #include "engine/InputState.h"

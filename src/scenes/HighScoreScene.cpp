@@ -1,7 +1,7 @@
 // HighScoreScene.cpp: the high score visit: read, hand over or file, show, write on leaving.
 #include "scenes/HighScoreScene.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "core/Log.h"
 #include "data/ProgramFolder.h"
 #include "scenes/ScoreLine.h"

@@ -1,7 +1,7 @@
 // MainMenuScene.cpp: the main menu's items, its music rule and its requests.
 #include "scenes/MainMenuScene.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "scenes/MenuSprites.h"
 
 const char* const MainMenuScene::kTargets[6] = {"STD_CHOOSELEVEL", "STD_HIGHSCORE", "STD_HELP",

@@ -1,7 +1,7 @@
 // OptionScene.cpp: the sound setting's menu, its file and the menu music it stops or restarts.
 #include "scenes/OptionScene.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "gfx/Gf2D.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/SoundSetting.h"

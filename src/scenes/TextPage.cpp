@@ -1,7 +1,7 @@
 // TextPage.cpp: the outlined page rendered once, its auto-scroll, scroll items and follow.
 #include "scenes/TextPage.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "engine/World.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"

@@ -13,7 +13,7 @@ Sprite::~Sprite()
     Clear();
 }
 
-bool Sprite::SetOwner(SurfaceCache* cache) { return SetOwnerOnce(&owner, cache, animations); }
+bool Sprite::SetOwner(BitmapStore* cache) { return SetOwnerOnce(&owner, cache, animations); }
 
 int32_t Sprite::LowerBound(const String& key) const
 {

@@ -8,7 +8,7 @@
 #include "sprite/SpriteList.h"
 
 class SpriteAnimation;
-class SurfaceCache;
+class BitmapStore;
 class SpriteRecordReader;
 
 class Sprite {
@@ -16,8 +16,8 @@ public:
     Sprite();
     ~Sprite();  // Clear
 
-    bool SetOwner(SurfaceCache* cache);     // passed down to every animation; a set owner stays
-    SurfaceCache* GetOwner() const { return owner; }
+    bool SetOwner(BitmapStore* cache);     // passed down to every animation; a set owner stays
+    BitmapStore* GetOwner() const { return owner; }
 
     // Gives the animation the sprite's owner and adds it under the upper-cased name. False when that
     // name is taken (or no memory): the animation is not added and the caller destroys it.
@@ -60,5 +60,5 @@ private:
     ValueList<IndexEntry> index;
     OwnedList<SpriteAnimation> animations;
     ValueList<String> names;
-    SurfaceCache* owner;
+    BitmapStore* owner;
 };

@@ -19,7 +19,7 @@ SpriteCollection::~SpriteCollection()
     Clear();
 }
 
-bool SpriteCollection::SetOwner(SurfaceCache* cache) { return SetOwnerOnce(&owner, cache, sprites); }
+bool SpriteCollection::SetOwner(BitmapStore* cache) { return SetOwnerOnce(&owner, cache, sprites); }
 
 int32_t SpriteCollection::FindSprite(const String& spriteName) const
 {

@@ -8,7 +8,7 @@
 
 class Sprite;
 class SpriteAnimation;
-class SurfaceCache;
+class BitmapStore;
 class SpriteRecordReader;
 
 // Owned by the world and filled once by the loading scene, after SetOwner(the world's surface cache).
@@ -17,8 +17,8 @@ public:
     SpriteCollection();
     ~SpriteCollection();  // Clear
 
-    bool SetOwner(SurfaceCache* cache);     // passed down to every sprite; a set owner stays; null fails
-    SurfaceCache* GetOwner() const { return owner; }
+    bool SetOwner(BitmapStore* cache);     // passed down to every sprite; a set owner stays; null fails
+    BitmapStore* GetOwner() const { return owner; }
 
     int32_t GetSpriteCount() const { return sprites.Count(); }
     Sprite* GetSprite(int32_t index) const { return sprites.Get(index); }  // null outside the range or absent
@@ -51,6 +51,6 @@ private:
     bool Refuse(const String& reason, const String& logLine);  // keeps the reason, logs the line: false
 
     OwnedList<Sprite> sprites;
-    SurfaceCache* owner;
+    BitmapStore* owner;
     String loadError;
 };

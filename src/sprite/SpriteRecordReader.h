@@ -90,7 +90,7 @@ private:
 // present, a new T that carries `owner` and reads its own record. A record that only reports trouble
 // of its own (a bitmap that did not load) stays in the list; false when the file is damaged.
 template <typename T>
-bool ReadRecordList(SpriteRecordReader& reader, OwnedList<T>* list, SurfaceCache* owner)
+bool ReadRecordList(SpriteRecordReader& reader, OwnedList<T>* list, BitmapStore* owner)
 {
     int32_t count = 0;
     if (!reader.ReadCount(&count, 4) || !list->Reserve(count)) {

@@ -5,10 +5,10 @@
 
 #include "TestSupport.h"
 #include "app/GameApplication.h"
-#include "app/GameWorld.h"
 #include "app/Version.h"
 #include "data/ProgramFolder.h"
 #include "engine/Scene.h"
+#include "game/GameWorld.h"
 
 namespace {
 

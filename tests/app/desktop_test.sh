@@ -46,6 +46,7 @@ kill -0 "$gpid" 2>/dev/null || fail "the first game ended when the second starte
 # With the first game stopped (as Ctrl-Z does), a start gives up within the time limit, says so and
 # ends with 1; five starts fill no queue that makes a later one hang.
 kill -STOP "$gpid"
+stopped_at=$(date +%s%3N)
 for start in 1 2 3 4 5; do
   begun=$(date +%s%3N)
   timeout 10 "$game" --data "$work/desk" >"$work/stopped.log" 2>&1
@@ -56,6 +57,8 @@ for start in 1 2 3 4 5; do
   grep -q "does not answer" "$work/stopped.log" || { kill -CONT "$gpid"; fail "start $start said: $(cat "$work/stopped.log")"; }
 done
 kill -CONT "$gpid"
+# The game's clock leaves the stopped time out: so do the waits below.
+shown=$((shown + $(date +%s%3N) - stopped_at))
 echo "a start against a stopped game ends in $took ms with 1: $(cat "$work/stopped.log")"
 
 # Into a level by keys, as a player would: the title gives way to the main menu after its

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SpriteFixtures.h"
+#include "sprite/SpriteFixtures.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "platform/headless/HeadlessDisplay.h"

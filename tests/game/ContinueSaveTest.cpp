@@ -20,12 +20,14 @@ const char* const kFile = "Data/Continue.dat";
 // A board caught mid-game: a scored and marked group, stones falling, a highlight.
 Board* MidGameBoard()
 {
-    PlatSeedRandom(21);
+    StoneRandom random(21);
     Board* board = new Board;
+    board->SetRandom(&random);
     board->SetColourCount(5);
     for (int i = 0; i < 300 && !board->IsStable(); i++) {
         board->Update(1.0f / 60.0f, nullptr);
     }
+    board->SetRandom(nullptr);  // the generator goes out of scope here
     board->Highlight(2, 7);
     for (int c = 0; c < 9 && board->Score() == 0; c++) {
         for (int r = 0; r < 10 && board->Score() == 0; r++) {

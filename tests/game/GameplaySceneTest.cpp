@@ -260,7 +260,7 @@ TEST_F(GameplayTest, LevelEndsInTheUpdateThatPasses303Seconds)
 // A level left while stones fall and a group bursts comes back exactly, and the file is used up.
 TEST_F(GameplayTest, ContinuedGameResumesWhereItWasLeft)
 {
-    PlatSeedRandom(11);
+    world.GetStoneRandom()->Seed(11);
     world.SetLevelNumber(2);
     ASSERT_TRUE(scene->Load());
     EXPECT_EQ(5, scene->GetBoard()->GetColourCount());

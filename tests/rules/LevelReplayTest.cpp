@@ -1,6 +1,7 @@
 // LevelReplayTest.cpp: replays of honest recordings give their score; forged ones are refused with a reason.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -141,4 +142,22 @@ TEST(LevelReplay, ClockStandsStillWhileTheQuestionIsOpen)
     r.events.clear();  // without the question the same frames pass 303 s before their end
     ASSERT_FALSE(ReplayLevel(r, 0, &result));
     EXPECT_TRUE(Contains(result.reason, "passes 303 s after 17827 frames")) << result.reason.CStr();
+}
+
+// A level played in the desktop window (by a mouse, through the X server) on stage seed 555, whose
+// high score page showed 19373. Another score here means the rules changed: a change that alters
+// how a recorded level ends needs a new kRulesVersion.
+TEST(LevelReplay, ALevelPlayedInTheWindowStillEndsWithItsScore)
+{
+    std::FILE* file = std::fopen(VELMARINE_SOURCE_DIR "/tests/rules/recordings/desktop-seed555-19373.vmlr", "rb");
+    ASSERT_NE(nullptr, file);
+    std::vector<uint8_t> bytes(kMostRecordingBytes);
+    size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    LevelRecording r;
+    String reason;
+    ASSERT_TRUE(ParseLevelRecording(bytes.data(), size, &r, &reason)) << reason.CStr();
+    EXPECT_EQ(String("desk-1"), r.stageId);
+    ReplayResult result;
+    ASSERT_TRUE(VerifyLevelScore(r, 555, 19373, &result)) << result.reason.CStr();
 }

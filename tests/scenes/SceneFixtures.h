@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "app/GameApplication.h"
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "engine/Scene.h"
 
 namespace scenefix {

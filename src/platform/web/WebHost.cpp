@@ -1,21 +1,17 @@
-// WebMain.cpp: the browser's entry point: the state folder restored and mirrored, the backends, and the
+// WebHost.cpp: the browser's host: the state folder restored and mirrored, the backends, and the game's
 // run driven one turn per animation frame, ended by the page's going away.
 #include <emscripten.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "app/Application.h"
-#include "app/EntryPoint.h"
-#include "app/GameApplication.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
 #include "platform/Display.h"
 #include "platform/Platform.h"
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
 #include "platform/web/WebBridge.h"
 #include "platform/web/WebDisplay.h"
+#include "platform/web/WebHost.h"
 #include "platform/web/WebStore.h"
 #include "platform/web/WebWaveOut.h"
 #include "platform/web/WebWindow.h"
@@ -30,6 +26,7 @@ const char* const kStateFolder = "/state";
 WebDisplay display;
 WebWaveOut audio;
 WebWindow window(&audio);
+WebGame game = {nullptr, nullptr, nullptr, nullptr};
 bool looping = false;
 
 void Stop()
@@ -38,12 +35,12 @@ void Stop()
         emscripten_cancel_main_loop();
         looping = false;
     }
-    FinishApplication();
+    game.finish();
 }
 
 void Turn()
 {
-    if (!RunApplicationTurn(false)) {
+    if (!game.turn()) {
         Stop();
         vm_web_notice("The game has ended. Reload the page to play again.");
     }
@@ -51,7 +48,7 @@ void Turn()
 
 void Start()
 {
-    if (looping || !StartApplication(GameApplication::Create)) {
+    if (looping || !game.start()) {
         return;
     }
     looping = true;
@@ -72,17 +69,12 @@ EMSCRIPTEN_KEEPALIVE void vm_web_page_hide() { Stop(); }
 
 EMSCRIPTEN_KEEPALIVE void vm_web_page_show() { Start(); }
 
-EMSCRIPTEN_KEEPALIVE const char* vm_web_scene()
-{
-    Application* app = RunningApplication();
-    World* world = app ? app->GetWorld() : nullptr;
-    Scene* scene = world ? world->GetCurrentScene() : nullptr;
-    return scene ? scene->GetName().CStr() : "";
-}
+EMSCRIPTEN_KEEPALIVE const char* vm_web_scene() { return game.scene ? game.scene() : ""; }
 }
 
-int main()
+int WebHostRun(const WebGame& run)
 {
+    game = run;
     PlatSetLogEcho(EchoLog);
     vm_web_read_only(kPackFolder);
     mkdir(kStateFolder, 0700);

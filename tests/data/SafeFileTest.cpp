@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "SceneFixtures.h"
+#include "scenes/SceneFixtures.h"
 #include "data/ProgramFolder.h"
 #include "data/SafeFile.h"
 #include "game/Board.h"

@@ -1,5 +1,5 @@
 // GameWorld.cpp: the game's shared fields and the order in which its sounds close.
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 
 #include "platform/Platform.h"
 

@@ -171,3 +171,15 @@ web-test: build web
 
 serve-web: web
 	python3 web/serve.py build-web $(WEB_PORT)
+
+.PHONY: serve-scores scores-load
+# The score server on the embedded default (SQLite in ./scores/, 127.0.0.1:8041), or with
+# SCORES_CONFIG=FILE; run as an ordinary user.
+SCORES_CONFIG ?=
+serve-scores: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target velmarine-scores
+	$(BUILD)/velmarine-scores $(if $(SCORES_CONFIG),--config $(SCORES_CONFIG))
+
+# The score server's load and fault runs (server/tests/load/README.md), at full length.
+scores-load: build
+	@server/tests/load/run-all.sh $(BUILD)

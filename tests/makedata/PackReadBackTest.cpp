@@ -282,6 +282,36 @@ TEST_F(PackReadBackTest, ButtonsAndFramesAreSolidWhereTheGameExpectsThem)
     }
 }
 
+// The quit button is drawn whole, its light rim showing on its right and bottom sides inside the
+// screen, not running off the edges as if cut off.
+TEST_F(PackReadBackTest, TheQuitButtonsRimShowsOnEverySide)
+{
+    const SpriteAnimation* border = Anim("KESTAN", "BORDER");
+    const SpritePicture* frame = nullptr;
+    for (int32_t i = 0; border && i < border->GetObjectCount(); i++) {
+        if (border->GetObject(i)->GetName() == "FRAME") {
+            frame = border->GetObject(i)->GetPictureAt(0.0f);
+        }
+    }
+    ASSERT_TRUE(frame != nullptr && frame->GetSurface() != nullptr);
+    Rect area = frame->GetRegion() ? *frame->GetRegion() : Rect(0, 0, 239, 319);
+    ASSERT_EQ(area.right - area.left, 239);
+    auto rimIn = [&](const Rect& box) {
+        int n = 0;
+        for (int y = box.top; y <= box.bottom; y++) {
+            for (int x = box.left; x <= box.right; x++) {
+                uint16_t p = frame->GetSurface()->GetPixel(area.left + x, area.top + y);
+                int r = (p >> 11) * 255 / 31, g = ((p >> 5) & 63) * 255 / 63;
+                n += r > 110 && g > 60 && r > g ? 1 : 0;  // the rim's light coral, not the dark red body
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(rimIn(Rect(234, 304, 238, 312)), 0) << "right side";
+    EXPECT_GT(rimIn(Rect(194, 315, 199, 318)), 0) << "bottom side";
+    EXPECT_GT(rimIn(Rect(194, 300, 228, 302)), 0) << "top side";
+}
+
 // The message line fills the strip above the board (rows 0 to 51) with its talk bar and up to two
 // lines of text; the time gauge stays outside it and beside the board all level long.
 TEST_F(PackReadBackTest, TheTimeGaugeStaysClearOfTheMessageStripAndTheBoard)

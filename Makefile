@@ -55,7 +55,9 @@ uninstall:
 
 # Package builds give the same bytes in any folder at any time: the file times are the last commit's
 # (the changelog's outside a git checkout), the build paths are mapped out of the binary.
-SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -STimestamp)
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -STimestamp)
+endif
 export SOURCE_DATE_EPOCH
 
 # The Debian package (build-deb/velmarine_VERSION_ARCH.deb), the quick way: an optimised build for

@@ -55,7 +55,9 @@ uninstall:
 
 # Package builds give the same bytes in any folder at any time: the file times are the last commit's
 # (the changelog's outside a git checkout), the build paths are mapped out of the binary.
-SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -STimestamp)
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -STimestamp)
+endif
 export SOURCE_DATE_EPOCH
 
 # The Debian package (build-deb/velmarine_VERSION_ARCH.deb), the quick way: an optimised build for
@@ -171,3 +173,15 @@ web-test: build web
 
 serve-web: web
 	python3 web/serve.py build-web $(WEB_PORT)
+
+.PHONY: serve-scores scores-load
+# The score server on the embedded default (SQLite in ./scores/, 127.0.0.1:8041), or with
+# SCORES_CONFIG=FILE; run as an ordinary user.
+SCORES_CONFIG ?=
+serve-scores: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target velmarine-scores
+	$(BUILD)/velmarine-scores $(if $(SCORES_CONFIG),--config $(SCORES_CONFIG))
+
+# The score server's load and fault runs (server/tests/load/README.md), at full length.
+scores-load: build
+	@server/tests/load/run-all.sh $(BUILD)

@@ -126,8 +126,9 @@ void HttpFront::Route() {
   server_->Get(".*", handler);
   server_->Post(".*", handler);
   server_->Patch(".*", handler);
+  // For the library's own refusals (bad HTTP, too large); the service's answers keep their bodies.
   server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    res.set_content(ErrorBody(res.status), kJson);
+    if (res.body.empty()) res.set_content(ErrorBody(res.status), kJson);
   });
   // The house style has no exceptions; one thrown from a library (out of memory) stops at this line.
   server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {

@@ -38,7 +38,16 @@ class HttpTest : public ::testing::Test {
     if (front) front->Stop();
     if (thread.joinable()) thread.join();
   }
-  std::string LogText() {
+  // The log's text once it holds `expected` (the line is written just after the answer is sent).
+  std::string LogText(const std::string& expected = "") {
+    for (int i = 0; i < 100; ++i) {
+      std::string text = ReadLog();
+      if (text.find(expected) != std::string::npos) return text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ReadLog();
+  }
+  std::string ReadLog() {
     std::ifstream in(logPath);
     std::stringstream text;
     text << in.rdbuf();
@@ -106,7 +115,7 @@ TEST_F(HttpTest, RateLimitsAnAddressAndTrustsOnlyItsProxies) {
   EXPECT_EQ(limited->status, 429);
   EXPECT_EQ(limited->get_header_value("Retry-After"), "1");
   EXPECT_EQ(client->Get("/v1/health", {{"X-Forwarded-For", "spoofed, 10.0.0.2"}})->status, 200);
-  EXPECT_NE(LogText().find("\"client\":\"10.0.0.2\""), std::string::npos);
+  EXPECT_NE(LogText("10.0.0.2").find("\"client\":\"10.0.0.2\""), std::string::npos);
 }
 
 TEST_F(HttpTest, AnUntrustedPeerCannotForwardAndTokensStayOutOfTheLog) {
@@ -117,7 +126,7 @@ TEST_F(HttpTest, AnUntrustedPeerCannotForwardAndTokensStayOutOfTheLog) {
   auto stage = client->Post("/v1/stages", {{"Authorization", "Bearer " + token}, {"X-Forwarded-For", "10.9.9.9"}}, "",
                             "application/json");
   EXPECT_EQ(stage->status, 201);
-  std::string text = LogText();
+  std::string text = LogText("/v1/stages");
   EXPECT_EQ(text.find(token.substr(33)), std::string::npos);
   EXPECT_EQ(text.find("10.9.9.9"), std::string::npos);
   EXPECT_NE(text.find("\"path\":\"/v1/stages\""), std::string::npos);

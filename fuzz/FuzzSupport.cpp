@@ -263,10 +263,10 @@ Game::~Game()
     delete screen;
 }
 
-void Game::Attach(Scene* scene, const char* name)
+void Game::Attach(GameScene* scene, const char* name)
 {
     scene->SetName(name);
-    scene->SetOwner(world);
+    scene->SetGame(world);
 }
 
 bool Game::Frame(Scene* scene, float dt, bool draw)

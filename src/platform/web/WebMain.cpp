@@ -10,6 +10,8 @@
 #include "app/GameApplication.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "game/ContinueSave.h"
+#include "game/GameplayScene.h"
 #include "platform/Display.h"
 #include "platform/Platform.h"
 #include "platform/WaveOut.h"
@@ -45,7 +47,7 @@ void Turn()
 {
     if (!RunApplicationTurn(false)) {
         Stop();
-        vm_web_notice("The game has ended. Reload the page to play again.");
+        vm_web_ended();
     }
 }
 
@@ -60,6 +62,13 @@ void Start()
 
 void EchoLog(const char* line) { vm_web_log(line); }
 
+Scene* CurrentScene()
+{
+    Application* app = RunningApplication();
+    World* world = app ? app->GetWorld() : nullptr;
+    return world ? world->GetCurrentScene() : nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -70,13 +79,35 @@ EMSCRIPTEN_KEEPALIVE void vm_web_stylus(int kind, int x, int y) { window.Stylus(
 // written it to the storage before the handler returns.
 EMSCRIPTEN_KEEPALIVE void vm_web_page_hide() { Stop(); }
 
-EMSCRIPTEN_KEEPALIVE void vm_web_page_show() { Start(); }
+// Another tab may have played since this one stopped: its saves are read back before the start.
+EMSCRIPTEN_KEEPALIVE void vm_web_page_show(int restore)
+{
+    if (restore && !looping) {
+        WebStoreRestore(kStateFolder);
+    }
+    Start();
+}
+
+// The page became hidden: a phone may discard it without a pagehide, so a level under way is saved
+// now, as leaving it would; it goes on when the page is shown, and its end removes the save.
+EMSCRIPTEN_KEEPALIVE void vm_web_page_hidden()
+{
+    Scene* scene = looping ? CurrentScene() : nullptr;
+    if (!scene || scene->GetName() != "STD_GAMEPLAY") {
+        return;
+    }
+    GameplayScene* level = static_cast<GameplayScene*>(scene);
+    if (level->GetBoard() && level->GetElapsed() <= GameplayScene::kEndSeconds) {
+        WriteContinueFile(level->GetBoard(), level->GetElapsed());
+    }
+}
+
+// A click or key anywhere on the page brings a paused game back.
+EMSCRIPTEN_KEEPALIVE void vm_web_wake() { window.Focus(true); }
 
 EMSCRIPTEN_KEEPALIVE const char* vm_web_scene()
 {
-    Application* app = RunningApplication();
-    World* world = app ? app->GetWorld() : nullptr;
-    Scene* scene = world ? world->GetCurrentScene() : nullptr;
+    Scene* scene = CurrentScene();
     return scene ? scene->GetName().CStr() : "";
 }
 }

@@ -99,7 +99,10 @@
   var sizes = {wasm: Number(game.dataset.wasmSize) || 0, data: Number(game.dataset.dataSize) || 0};
   var parts = {wasm: {url: 'velmarine.wasm', loaded: 0}, data: {url: 'velmarine.data', loaded: 0}};
 
+  var loading = false;
+
   function progress() {
+    if (!loading) return;
     var total = sizes.wasm + sizes.data, loaded = parts.wasm.loaded + parts.data.loaded;
     $('progress').value = total ? Math.min(loaded / total, 1) : 0;
     $('cover-text').textContent = 'Loading Kestan Velmarine II... ' +
@@ -132,6 +135,7 @@
   }
 
   function fail(message, retry) {
+    loading = false;
     console.log('velmarine: ' + message);
     cover('The game could not be loaded: ' + message + '.', retry ? 'Retry' : null, retry);
   }
@@ -156,19 +160,26 @@
     document.body.appendChild(script);
   }
 
+  // Each part is asked for once; one that failed is fetched again by the next load.
+  function want(part, size, keep) {
+    if (!part.promise) {
+      part.promise = download(part, size).then(keep).catch(function(e) { part.promise = null; throw e; });
+    }
+    return part.promise;
+  }
+
   function load() {
     cover('Loading Kestan Velmarine II...');
+    loading = true;
     $('progress').hidden = false;
     progress();
-    var wasm = parts.wasm.module ? Promise.resolve() : download(parts.wasm, sizes.wasm).then(function(bytes) {
+    var wasm = want(parts.wasm, sizes.wasm, function(bytes) {
       return WebAssembly.compile(bytes).then(function(module) { parts.wasm.module = module; }, function(e) {
         throw new Error('velmarine.wasm is damaged or was blocked (' + e.message + ')');
       });
     });
-    var data = parts.data.bytes ? Promise.resolve() : download(parts.data, sizes.data).then(function(bytes) {
-      parts.data.bytes = bytes;
-    });
-    Promise.all([wasm, data]).then(startGame, function(e) { fail(e.message, load); });
+    var data = want(parts.data, sizes.data, function(bytes) { parts.data.bytes = bytes; });
+    Promise.all([wasm, data]).then(function() { loading = false; startGame(); }, function(e) { fail(e.message, load); });
   }
 
   $('full').addEventListener('click', function() { if (Module['vmToggleFullScreen']) Module['vmToggleFullScreen'](); });

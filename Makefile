@@ -9,9 +9,12 @@ MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 3600
 SOAK_SEED ?= 1
+PAIRS ?= 400
+PAIRS_SEED ?= 1
 SSE2_ONLY = -AVX2,-AVX,-AVX512F,-AVX512VL,-AVX_Fast_Unaligned_Load,-SSSE3,-SSE4_1,-SSE4_2,-ERMS,-FSRM
 
-.PHONY: all deps configure build test play bench shots asan-test tsan-test fuzz memcheck soak clean install deb deb-test
+.PHONY: all deps configure build test play bench replay-cost shots asan-test tsan-test fuzz memcheck soak pairs clean install \
+  uninstall deb deb-build deb-test deb-repro source-package
 
 all: build
 
@@ -35,26 +38,59 @@ play:
 	@cmake --build $(BUILD) -j$(JOBS) --target velmarine datapack
 	$(BUILD)/velmarine $(ARGS)
 
-# The game, its data pack, icons, desktop entry, metainfo, man page and documents under PREFIX.
+# The game, its data pack, icons, desktop entry, metainfo, man page and documents under PREFIX (below
+# DESTDIR when given, as a packager stages it): configured for PREFIX, so that the compiled-in pack
+# path and the menu entry's Exec= name where the game will be.
 install:
 	@scripts/deps.sh play
-	@cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVM_TESTS=OFF -DVM_BENCH=OFF) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVM_TESTS=OFF -DVM_BENCH=OFF) \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS) --target velmarine datapack icons docs
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package (build-deb/velmarine_VERSION_ARCH.deb): an optimised build for /usr, stripped, checked by
-# lintian, its desktop entry by desktop-file-validate and its metainfo by appstreamcli.
-deb:
+# Removes what the last `make install` of this build folder put in, and the folders it made when
+# they are empty now.
+uninstall:
+	@cmake --build $(BUILD) --target uninstall
+
+# Package builds give the same bytes in any folder at any time: the file times are the last commit's
+# (the changelog's outside a git checkout), the build paths are mapped out of the binary.
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -STimestamp)
+endif
+export SOURCE_DATE_EPOCH
+
+# The Debian package (build-deb/velmarine_VERSION_ARCH.deb), the quick way: an optimised build for
+# /usr through CPack, stripped, checked by lintian, its desktop entry by desktop-file-validate and its
+# metainfo by appstreamcli. `make source-package` builds the same package from debian/.
+deb: deb-build
+	@scripts/check-package.sh build-deb
+
+deb-build:
 	@scripts/deps.sh play package
-	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DVM_TESTS=OFF -DVM_BENCH=OFF >/dev/null
+	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DVM_TESTS=OFF \
+	  -DVM_BENCH=OFF -DVM_REPRODUCIBLE=ON >/dev/null
 	@cmake --build build-deb -j$(JOBS) --target velmarine datapack icons docs
 	@cd build-deb && cpack -G DEB >/dev/null
-	@scripts/check-package.sh build-deb
 
 # The package installed with apt-get in a clean Debian 12 root made by mmdebstrap (needs the Debian
 # mirror; about a minute), where `velmarine --version` must answer.
 deb-test: deb
 	@scripts/deb-test.sh build-deb
+
+# Two clean builds of the committed tree's files in two different folders must give the same .deb,
+# byte for byte (scripts/repro-test.sh).
+deb-repro:
+	@scripts/deps.sh play package
+	@scripts/repro-test.sh
+
+# The Debian source package (build-src/: .dsc, .tar.xz) and, from it, the binary package and its
+# debug symbols with dpkg-buildpackage, checked by lintian and against `make deb`'s file list;
+# VM_CLEAN_ROOT=1 builds it again in a fresh Debian 12 root with only the build dependencies
+# (mmdebstrap, needs the mirror), as a distribution's build daemon would.
+source-package: deb
+	@scripts/deps.sh play package
+	@scripts/source-package.sh build-src build-deb
 
 bench: build
 	@for b in $(BUILD)/bench_*; do if [ -x "$$b" ] && [ "$${b##*/}" != bench_gfx ]; then "$$b" || exit 1; fi; done
@@ -80,16 +116,22 @@ asan-test: deps
 	cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS)
 
-# The threaded tests (sound) under ThreadSanitizer.
+# The threaded tests (sound, and state files written from two threads) under ThreadSanitizer.
 tsan-test: deps
 	@cmake -S . -B build-tsan -DVM_TSAN=ON -DVM_BENCH=OFF >/dev/null
-	cmake --build build-tsan -j$(JOBS) --target test_sound
+	cmake --build build-tsan -j$(JOBS) --target test_sound test_scenes
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L sound
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -R '^StateWriters\.'
 
 # Every fuzz target for FUZZ_SECONDS each, built with clang, libFuzzer, ASan and UBSan in build-fuzz
 # (FUZZ_JOBS targets side by side; see scripts/fuzz.sh and fuzz/README.md).
 fuzz: deps
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) BUILD_JOBS=$(JOBS) scripts/fuzz.sh
+
+# Instructions of verifying a level recording (read and replayed) beside the level rules' own updates
+# over the same frames, counted by callgrind: at most 1.5 times.
+replay-cost: build
+	@scripts/replay-cost.sh $(BUILD)
 
 # One whole headless walk through the game under Valgrind memcheck: no leak, no invalid access.
 memcheck: build
@@ -101,8 +143,14 @@ soak: build
 	$(BUILD)/soak --game $(BUILD)/velmarine --data $(BUILD)/Data --work $(BUILD)/soak-run \
 	  --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED)
 
+# PAIRS pairs of headless games side by side on one state folder, one of each killed (SIGKILL) at a
+# random moment: every state file stays whole, every filed score is in its table, no failed save unsaid.
+pairs: build
+	$(BUILD)/pairs --game $(BUILD)/velmarine --data $(BUILD)/Data --work $(BUILD)/pairs-run \
+	  --pairs $(PAIRS) --jobs $(JOBS) --seed $(PAIRS_SEED)
+
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-deb build-web
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-deb build-src build-web
 
 # The browser build: the site (index.html, its script, velmarine.js, .wasm, .data, manifest, icons,
 # service worker) in build-web/site/ and nothing else there, ready for any static host; the CMake tree
@@ -132,3 +180,15 @@ web-test: build web
 # The site, compressed for clients that take gzip, on http://127.0.0.1:$(WEB_PORT)/.
 serve-web: web
 	python3 web/serve.py build-web/site $(WEB_PORT)
+
+.PHONY: serve-scores scores-load
+# The score server on the embedded default (SQLite in ./scores/, 127.0.0.1:8041), or with
+# SCORES_CONFIG=FILE; run as an ordinary user.
+SCORES_CONFIG ?=
+serve-scores: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target velmarine-scores
+	$(BUILD)/velmarine-scores $(if $(SCORES_CONFIG),--config $(SCORES_CONFIG))
+
+# The score server's load and fault runs (server/tests/load/README.md), at full length.
+scores-load: build
+	@server/tests/load/run-all.sh $(BUILD)

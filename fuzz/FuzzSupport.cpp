@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "app/GameApplication.h"
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "data/InstallationKey.h"
 #include "data/ProgramFolder.h"
 #include "data/ScrambledFileStream.h"
@@ -263,10 +263,10 @@ Game::~Game()
     delete screen;
 }
 
-void Game::Attach(Scene* scene, const char* name)
+void Game::Attach(GameScene* scene, const char* name)
 {
     scene->SetName(name);
-    scene->SetOwner(world);
+    scene->SetGame(world);
 }
 
 bool Game::Frame(Scene* scene, float dt, bool draw)

@@ -13,6 +13,8 @@
 #include "data/Stream.h"
 #include "data/StreamValues.h"
 #include "game/Board.h"
+#include "game/LevelRecording.h"
+#include "game/LevelRules.h"
 #include "makedata/BmpWriter.h"
 #include "makedata/WaveWriter.h"
 #include "spritewriter/SpriteWriter.h"
@@ -224,6 +226,51 @@ void StateFiles()
     Seed("namerecord", "saved-game-tag.dat", Join({Text("QTX "), Bytes(12, 7)}));
 }
 
+// A few frames of each input kind, and a whole level of 303 s at 60 frames a second played by
+// the rules with taps and keys, as the game's recorder writes it.
+void Recordings()
+{
+    LevelRecorder short_;
+    short_.Begin("stage-1", 2, 7);
+    short_.AddFrame(0);
+    for (int kind = 0; kind < kEventKindCount; ++kind) {
+        short_.AddEvent(static_cast<LevelEventKind>(kind), kind % kRoleCount, 20 + kind, 60 + kind);
+        short_.AddFrame(16 + kind % 2);
+    }
+    Bytes bytes;
+    String reason;
+    WriteLevelRecording(short_.GetRecording(), &bytes, &reason);
+    Seed("recording", "every-kind.vmlr", bytes);
+
+    LevelRecorder level;
+    level.Begin("", 1, 99);
+    StoneRandom random(99);
+    Board* board = new Board;
+    board->SetRandom(&random);
+    board->SetColourCount(4);
+    LevelRules rules;
+    rules.Start(board, 0.0f);
+    LevelInput input;
+    LevelFrame frame;
+    for (uint32_t i = 0; !frame.ended; ++i) {
+        if (i % 50 == 10 || i % 50 == 20) {
+            Point p(12 + static_cast<int32_t>(i * 7 % 216), 52 + static_cast<int32_t>(i * 13 % 240));
+            p = i % 50 == 20 ? Point(12 + static_cast<int32_t>((i - 10) * 7 % 216), 52 + static_cast<int32_t>((i - 10) * 13 % 240)) : p;
+            input.Tap(p);
+            level.AddEvent(kEventTap, 0, p.x, p.y);
+        }
+        if (i % 97 == 0) {
+            input.Release(kLevelKeyStart);
+            level.AddEvent(kEventRelease, kRoleStart, 0, 0);
+        }
+        uint32_t ms = i == 0 ? 0 : (i % 3 == 0 ? 16 : 17);
+        level.AddFrame(ms);
+        rules.Update(static_cast<float>(ms) * 0.001f, &input, &frame);
+    }
+    WriteLevelRecording(level.GetRecording(), &bytes, &reason);
+    Seed("recording", "whole-level.vmlr", bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -238,6 +285,7 @@ int main(int argc, char** argv)
     Waves();
     SavedGames();
     StateFiles();
+    Recordings();
     std::printf("fuzz_seeds: %d seeds under %s\n", written, root.string().c_str());
     return 0;
 }

@@ -18,5 +18,5 @@ mmdebstrap --variant=apt --quiet \
   --customize-hook='chroot "$1" dpkg-query -W -f "deb-test: installed \${Package} \${Version}\n" velmarine libsdl2-2.0-0' \
   bookworm /dev/null "$mirror"
 answer=$(cat "$out")
-[ "$answer" = "Kestan Velmarine II, Version 2.0" ] || { echo "deb-test: the installed game answered '$answer'" >&2; exit 1; }
+[ "$answer" = "Kestan Velmarine II, Version $(dpkg-deb -f "$deb" Version)" ] || { echo "deb-test: the installed game answered '$answer'" >&2; exit 1; }
 echo "deb-test: velmarine --version answers: $answer"

@@ -1,8 +1,9 @@
-// TestSupport.h: a scratch program folder per test, made the program folder while it lives.
+// TestSupport.h: a scratch program folder per test, made the program folder (and the log's) while it lives.
 #pragma once
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Log.h"
 #include "platform/Platform.h"
 
 class ScratchFolder {
@@ -26,9 +28,14 @@ public:
             std::filesystem::create_directories(path / "Log");
         }
         PlatSetProgramFolder(path.c_str());
+        // The log writes to its Log folder as the game's start would tell it (a game path).
+        std::string logFolder = std::filesystem::canonical(path).string() + "/Log/";
+        std::replace(logFolder.begin(), logFolder.end(), '/', '\\');
+        SetLogFolder(logFolder.c_str());
     }
     ~ScratchFolder()
     {
+        SetLogFolder(String());
         PlatSetProgramFolder(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(path, ec);

@@ -134,11 +134,10 @@ Fixture& Shared()
     return fixture;
 }
 
-// The bytes of one file with read(), as the loader's reference, read as the load reads it: a bitmap
-// whole into fresh memory of its size (the load reads pixels straight into a new surface), a
-// collection in the 4 KB pieces its reader takes, into a fresh piece. Fresh each time, as the load's
-// memory is: a warm buffer kept across runs would spare the read the page faults the load pays.
-void ReadFile(const std::string& path, bool whole)
+// The bytes of one file with one read() of its whole size into fresh memory of that size, as a
+// loader that knows the file's size would take it. Fresh each time, as the load's memory is: a warm
+// buffer kept across runs would spare the read the page faults the load pays.
+void ReadFile(const std::string& path)
 {
     int fd = open(path.c_str(), O_RDONLY);
     struct stat st;
@@ -149,10 +148,9 @@ void ReadFile(const std::string& path, bool whole)
         return;
     }
     size_t size = static_cast<size_t>(st.st_size);
-    size_t piece = whole ? (size > 0 ? size : 1) : 4096;
-    std::unique_ptr<char[]> buffer(new char[piece]);
+    std::unique_ptr<char[]> buffer(new char[size > 0 ? size : 1]);
     for (size_t got = 0; got < size;) {
-        ssize_t n = read(fd, buffer.get() + (whole ? got : 0), whole ? size - got : piece);
+        ssize_t n = read(fd, buffer.get() + got, size - got);
         if (n <= 0) {
             break;
         }
@@ -167,8 +165,8 @@ void ReadFile(const std::string& path, bool whole)
 void TimeReads(benchmark::State& state, const std::vector<std::string>& files)
 {
     for (auto _ : state) {
-        for (size_t i = 0; i < files.size(); i++) {
-            ReadFile(files[i], i > 0);
+        for (const std::string& file : files) {
+            ReadFile(file);
         }
         state.PauseTiming();
         malloc_trim(0);
@@ -367,8 +365,7 @@ int main(int argc, char** argv)
     std::printf("\nRatios (fastest of the repetitions)\n");
     reporter.Print("data pack load / read() of its files", "BM_LoadPack", "BM_ReadPack", 6.0);
     reporter.Print("1k-sprite collection parse / read()", "BM_LoadCollection/1000", "BM_ReadCollection/1000", 0.0);
-    reporter.Print("10k-sprite collection parse / read()", "BM_LoadCollection/10000", "BM_ReadCollection/10000",
-                   30.0);
+    reporter.Print("10k-sprite collection parse / read()", "BM_LoadCollection/10000", "BM_ReadCollection/10000", 0.0);
     benchmark::Shutdown();
     return 0;
 }

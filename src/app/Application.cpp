@@ -96,11 +96,19 @@ bool Application::OnKeyDown(uint32_t code)
     return true;
 }
 
-bool Application::OnStylusMove(uint32_t, int32_t x, int32_t y)
+// A move with no button held is a mouse pointing (a touch never moves without touching): menus
+// let it move their selection. Drags keep the stylus move of their own.
+bool Application::OnStylusMove(uint32_t buttons, int32_t x, int32_t y)
 {
     if (world) {
-        world->GetInput()->stylusMove = 1;
-        world->GetInput()->stylusMovePoint = Point(x, y);
+        InputState* input = world->GetInput();
+        if (buttons == 0) {
+            input->stylusHover = 1;
+            input->stylusHoverPoint = Point(x, y);
+        } else {
+            input->stylusMove = 1;
+            input->stylusMovePoint = Point(x, y);
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "core/Log.h"
 #include "core/String.h"
+#include "data/ProgramFolder.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "platform/Platform.h"
@@ -19,6 +20,7 @@ int32_t focusFlag = 0;       // has the input focus
 uint32_t previousTick = 0;
 bool previousTickSet = false;
 bool running = false;        // started and the loop not yet ended
+int32_t exitStatus = 0;      // what the world asked for when the run ended
 
 const char* const kClassName = "QuentaxClassGame";
 const char* const kTitle = "Kestan Velmarine II";
@@ -47,9 +49,16 @@ int32_t WindowProcedure(PlatWindow* w, uint32_t message, uint32_t first, uint32_
     case PLAT_MSG_DESTROY:
         PlatPostQuitMessage(0);
         return 0;
-    case PLAT_MSG_SIZE:
+    case PLAT_MSG_SIZE: {
+        int32_t wasActive = activeFlag;
         activeFlag = (first == PLAT_SIZE_MINIMISED || first == PLAT_SIZE_HIDDEN) ? 0 : 1;
+        if (activeFlag && !wasActive && previousTickSet) {
+            // Time away while minimised is no game time: the next frame measures from the restore.
+            previousTick = PlatGetTickCount();
+            previousTickSet = true;
+        }
         return 0;
+    }
     case PLAT_MSG_ACTIVATE:
         if (first & 0xFFFF) {
             focusFlag = 1;
@@ -147,6 +156,10 @@ void ShutDown()
 
 void DestroyApplication()
 {
+    World* world = application->GetWorld();
+    if (world && world->GetExitStatus() != 0) {
+        exitStatus = world->GetExitStatus();
+    }
     delete application;
     application = nullptr;
 }
@@ -162,7 +175,10 @@ bool StartApplication(ApplicationFactory create)
     previousTick = 0;
     previousTickSet = false;
     running = false;
+    exitStatus = 0;
     PlatClearMessages();
+    // The day's log beside the program, in the folder chosen by now (--data, the browser's state).
+    SetLogFolder(ProgramFolder() + "Log\\");
 
     WideString className(kClassName);
     WideString title(kTitle);
@@ -227,11 +243,10 @@ Application* RunningApplication() { return running ? application : nullptr; }
 
 int32_t RunApplication(ApplicationFactory create)
 {
-    if (!StartApplication(create)) {
-        return 0;
+    if (StartApplication(create)) {
+        while (RunApplicationTurn(true)) {
+        }
+        FinishApplication();
     }
-    while (RunApplicationTurn(true)) {
-    }
-    FinishApplication();
-    return 0;
+    return exitStatus;
 }

@@ -10,7 +10,9 @@ typedef Application* (*ApplicationFactory)();
 
 // Refuses a second instance (raising the running window), creates the application and its window,
 // starts it, runs frames while the window is active and focused, and shuts down in order. The window
-// and display backends must be installed. Returns the exit code: 0 on every path.
+// and display backends must be installed; the log is told the "Log" folder of the program folder
+// chosen by then. Returns the exit code: 0, or the status the world was given when the game could not
+// go on (1 for a damaged data pack).
 int32_t RunApplication(ApplicationFactory create);
 
 // The same run in three steps, for a host that owns the loop (the browser calls one turn per frame).

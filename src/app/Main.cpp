@@ -8,6 +8,8 @@
 
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
+#include "app/Version.h"
+#include "game/GameWorld.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -23,7 +25,7 @@ const char* const kUsage =
     "Kestan Velmarine II: group the velmarines of one colour before the time runs out.\n"
     "\n"
     "Options:\n"
-    "  --data DIR      run the game of another folder (its Data\\ folder, saves and log)\n"
+    "  --data DIR      run the game of another folder (its Data/ folder, saves and log)\n"
     "  --scale N       window scale, a whole number from 1 to 16 (default: fit the desktop)\n"
     "  --fullscreen    start in full screen (F11 or Alt+Enter toggles it)\n"
     "  --record FILE   write the session to FILE as a headless script (F12 adds a screenshot)\n"
@@ -31,6 +33,9 @@ const char* const kUsage =
     "  --headless      run without a window, driven by a script (needs --script)\n"
     "  --script FILE   the script of a headless run (see README: Controls, flags and scripts)\n"
     "  --dt S          seconds per frame of a headless run: 0.02, or a fraction like 1/60 (default)\n"
+    "  --stage-seed N  start every new level's stones from seed N (0 to 4294967295)\n"
+    "  --level-record FILE  write a level played to its end on the stage seed to FILE\n"
+    "  --stage-id ID   the stage id the level recording names (printable, up to 64 characters)\n"
     "  --help          show this text\n"
     "  --version       show the version\n";
 
@@ -42,6 +47,10 @@ struct Options {
     bool dtSet = false;
     bool windowFlags = false;
     uint32_t seed = 0;
+    std::string levelRecord;
+    std::string stageId;
+    bool stageSeedSet = false;
+    uint32_t stageSeed = 0;
     std::string data;  // the value's own copy: an inline "--data=DIR" lives only while it is parsed
     SdlOptions window;
     HeadlessOptions run;
@@ -111,7 +120,7 @@ bool ParseStep(const char* text, uint32_t* numerator, uint32_t* denominator)
 bool TakesValue(const std::string& flag)
 {
     return flag == "--data" || flag == "--scale" || flag == "--seed" || flag == "--script" || flag == "--dt" ||
-           flag == "--record";
+           flag == "--record" || flag == "--stage-seed" || flag == "--level-record" || flag == "--stage-id";
 }
 
 // Applies one flag with its value (null for a flag without one); 0, or the exit status after the message.
@@ -154,6 +163,29 @@ int ApplyFlag(const std::string& flag, const char* value, Options* o)
         }
         o->window.recordPath = value;
         o->windowFlags = true;
+    } else if (flag == "--stage-seed") {
+        if (!ParseWhole(value, 0xFFFFFFFFu, &number)) {
+            return Usage(std::string("--stage-seed needs a whole number from 0 to 4294967295, not '") + value + "'");
+        }
+        o->stageSeed = static_cast<uint32_t>(number);
+        o->stageSeedSet = true;
+    } else if (flag == "--level-record") {
+        std::error_code ec;
+        std::filesystem::path folder = std::filesystem::path(value).parent_path();
+        if (!*value || std::filesystem::is_directory(value, ec) ||
+            (!folder.empty() && !std::filesystem::is_directory(folder, ec))) {
+            return Usage(std::string("--level-record needs a file in an existing folder, not '") + value + "'");
+        }
+        o->levelRecord = value;
+    } else if (flag == "--stage-id") {
+        bool printable = std::strlen(value) <= 64;
+        for (const char* c = value; printable && *c; ++c) {
+            printable = *c > ' ' && *c <= '~';
+        }
+        if (!printable) {
+            return Usage(std::string("--stage-id needs up to 64 printable characters without spaces, not '") + value + "'");
+        }
+        o->stageId = value;
     } else if (flag == "--script") {
         o->run.scriptPath = value;
     } else if (flag == "--data") {
@@ -176,6 +208,9 @@ int CheckCombination(const Options& o)
     }
     if (!o.headless && (!o.run.scriptPath.empty() || o.dtSet)) {
         return Usage("--script and --dt belong to a --headless run");
+    }
+    if ((!o.levelRecord.empty() || !o.stageId.empty()) && !o.stageSeedSet) {
+        return Usage("--level-record and --stage-id need --stage-seed N");
     }
     if (o.headless && o.windowFlags) {
         return Usage("--scale, --fullscreen and --record belong to the window, not to a --headless run");
@@ -217,8 +252,9 @@ int RunHeadless(const Options& o)
     if (!HeadlessStartPlatform(o.run)) {
         return kUsageError;
     }
-    RunApplication(GameApplication::Create);
-    return HeadlessStopPlatform();
+    int32_t status = RunApplication(GameApplication::Create);
+    int32_t stopped = HeadlessStopPlatform();
+    return status != 0 ? status : stopped;
 }
 
 int RunWindow(const Options& o)
@@ -245,12 +281,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.version) {
-        std::puts("Kestan Velmarine II, Version 2.0");
+        std::puts("Kestan Velmarine II, Version " VM_VERSION);
         return 0;
     }
-    if (!options.data.empty()) {
-        PlatSetProgramFolder(options.data.c_str());
-    } else if (!PlatChooseFolders()) {
+    if (!PlatChooseFolders(options.data.empty() ? nullptr : options.data.c_str())) {
         return 1;  // no data pack: a game that cannot start is not reported as success
     }
     if (!options.window.recordPath.empty() && !options.seedSet) {
@@ -262,6 +296,12 @@ int main(int argc, char** argv)
         PlatFixRandomSeed(options.seed);
     }
     options.window.recordSeed = options.seed;
+    StagePlay stage;
+    stage.seedSet = options.stageSeedSet;
+    stage.seed = options.stageSeed;
+    stage.recordPath = String(options.levelRecord.c_str());
+    stage.stageId = String(options.stageId.c_str());
+    GameApplication::SetStagePlay(stage);
     options.run.seedFixed = options.seedSet;
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -63,6 +63,8 @@ int64_t FileInputStream::Size()
     return file ? PlatFileSize(file) : -1;
 }
 
+bool FileInputStream::ReadFailed() const { return PlatReadFailed(file); }
+
 FileOutputStream::FileOutputStream() : file(nullptr) {}
 
 FileOutputStream::FileOutputStream(const String& path) : file(nullptr)
@@ -79,6 +81,13 @@ bool FileOutputStream::Open(const String& path)
 {
     FileOutputStream::Close();
     file = PlatCreateWrite(path.CStr());
+    return file != nullptr;
+}
+
+bool FileOutputStream::OpenNew(const String& path)
+{
+    FileOutputStream::Close();
+    file = PlatCreateNew(path.CStr());
     return file != nullptr;
 }
 

@@ -23,6 +23,7 @@ public:
     bool Seek(int64_t position);                // absolute byte position
     int64_t Tell() const;                       // current position, -1 when closed
     int64_t Size();                             // length in bytes, position kept; -1 when closed
+    bool ReadFailed() const;                    // a read failed (an I/O error), not only met the end
 
 protected:
     PlatFile* file;
@@ -38,6 +39,9 @@ public:
     int32_t Write(const void* data, int32_t count) override;  // 0 when closed or count <= 0
     virtual bool Open(const String& path);      // closes any open file first; true if it opened
     virtual bool Close();                       // true if nothing was open or the close succeeded
+    // As Open, but only as a new file: false when anything is at that name, which stays untouched
+    // (the safe writer's temporaries).
+    virtual bool OpenNew(const String& path);
 
     bool IsOpen() const { return file != nullptr; }
     bool Flush();                               // pushes the written bytes to the disk; false when closed

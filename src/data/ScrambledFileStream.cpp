@@ -142,9 +142,16 @@ ScrambledFileOutputStream::~ScrambledFileOutputStream()
 
 bool ScrambledFileOutputStream::Open(const String& path)
 {
-    if (!FileOutputStream::Open(path)) {
-        return false;
-    }
+    return FileOutputStream::Open(path) && WriteTag();
+}
+
+bool ScrambledFileOutputStream::OpenNew(const String& path)
+{
+    return FileOutputStream::OpenNew(path) && WriteTag();
+}
+
+bool ScrambledFileOutputStream::WriteTag()
+{
     if (FileOutputStream::Write(kTag, kTagBytes) != kTagBytes) {
         FileOutputStream::Close();
         return false;

@@ -49,6 +49,8 @@ public:
     bool Verify();                              // the stored checksum matches; position kept
 
 private:
+    bool WriteTag();  // the header; closes the file when it does not go in
+
     ScrambleState state;
 };
 
@@ -62,6 +64,7 @@ public:
 
     int32_t Write(const void* data, int32_t count) override;  // scrambles, feeds the checksum, writes
     bool Open(const String& path) override;     // creates the file and writes "QTX "; false if either fails
+    bool OpenNew(const String& path) override;  // the same for a new file only (see FileOutputStream)
     // Appends the checksum, pushes the file to the disk and closes it; true only if all of that
     // succeeded. True when nothing was open.
     bool Close() override;
@@ -69,5 +72,7 @@ public:
     bool SetKey(uint32_t key);                  // resets both machines and writes 8 random lead bytes; false if short
 
 private:
+    bool WriteTag();  // the header; closes the file when it does not go in
+
     ScrambleState state;
 };

@@ -33,7 +33,7 @@ bool TypedCharQueue::Pop(int32_t* code)
     return true;
 }
 
-InputState::InputState() : stylusDown(0), stylusUp(0), stylusMove(0), textEntry(0)
+InputState::InputState() : stylusDown(0), stylusUp(0), stylusMove(0), stylusHover(0), textEntry(0)
 {
     ClearKeys();
 }
@@ -52,5 +52,6 @@ void InputState::Clear()
     stylusDown = 0;
     stylusUp = 0;
     stylusMove = 0;
+    stylusHover = 0;
     typed.Clear();
 }

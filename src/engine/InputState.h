@@ -59,12 +59,14 @@ struct InputState {
     Point stylusUpPoint;
     int32_t stylusMove;               // set with its point at each stylus move
     Point stylusMovePoint;
+    int32_t stylusHover;              // set with its point at each move with no button held (a mouse)
+    Point stylusHoverPoint;
     TypedCharQueue typed;
     int32_t textEntry;                // 1 while a scene takes typed text; set and cleared by that scene
 
     InputState();                     // every flag 0, every point (0, 0), no typed characters
 
-    // Every held and released flag, the three stylus flags and the typed characters; the points and
+    // Every held and released flag, the four stylus flags and the typed characters; the points and
     // the text entry flag keep their values. Called by the world when a scene switch is pending.
     void Clear();
     // Held and released flags only. Called by scenes whose Load starts from fresh keys.

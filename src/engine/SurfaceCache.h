@@ -5,6 +5,7 @@
 
 #include "core/String.h"
 #include "engine/NameTable.h"
+#include "sprite/BitmapStore.h"
 
 class Surface;
 
@@ -16,27 +17,21 @@ public:
     virtual void Progress(float fraction) = 0;
 };
 
-// One cached bitmap. A bitmap handle keeps a pointer to it while it holds the name.
-struct SurfaceRecord {
-    int32_t useCount;
-    Surface* surface;  // owned; empty (never null) when the bitmap failed to load
-};
-
 // Names are full bitmap paths; the callers (bitmap handles) upper-case them, the cache compares exactly.
 // The table is sorted by String less-than and searched by binary search.
-class SurfaceCache {
+class SurfaceCache : public BitmapStore {
 public:
     static const float kProgressStep;  // 0.047619049f, the 32-bit float 0x3D430C31
 
-    SurfaceCache();           // empty, no listener
-    virtual ~SurfaceCache();  // Empty
+    SurfaceCache();            // empty, no listener
+    ~SurfaceCache() override;  // Empty
 
     // One more user of the named bitmap, loading it on first use (and then telling the listener).
     // True if it was cached already or loaded now; a failed load stays cached with an empty surface.
     // `record` (if given) receives the entry's record when true, sparing the handle a second search.
-    bool Acquire(const String& name, SurfaceRecord** record = nullptr);
+    bool Acquire(const String& name, SurfaceRecord** record = nullptr) override;
     // One user less; the last one's release destroys the surface and its entry. False if not cached.
-    bool Release(const String& name);
+    bool Release(const String& name) override;
     // The record of that name, or null.
     SurfaceRecord* Find(const String& name) const;
     // Destroys every entry, record and surface and frees the table; the cache stays usable.

@@ -3,7 +3,7 @@
 
 #include "engine/Scene.h"
 
-World::World() : soundEnabled(1) {}
+World::World() : soundEnabled(1), exitStatus(0) {}
 
 // Members are torn down here by hand in the order the world's parts depend on each other: the cache
 // first (its bitmaps die with it while it stays an empty, valid object), then the rest, and the scenes

@@ -42,6 +42,11 @@ public:
     void SetSoundEnabled(int32_t enabled) { soundEnabled = enabled; }
     bool IsSoundEnabled() const { return soundEnabled != 0; }
 
+    // The program's exit status: 0, or what a scene set before it ended the run because the game cannot
+    // go on (the loading scene: 1 for a damaged data pack). Read by the entry point at shut-down.
+    int32_t GetExitStatus() const { return exitStatus; }
+    void SetExitStatus(int32_t status) { exitStatus = status; }
+
 private:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -54,4 +59,5 @@ private:
     String spriteFilePath;
     SurfaceCache surfaceCache;
     int32_t soundEnabled;
+    int32_t exitStatus;
 };

@@ -6,7 +6,6 @@
 
 #include "data/Stream.h"
 #include "data/StreamValues.h"
-#include "platform/Platform.h"
 
 namespace {
 
@@ -27,7 +26,8 @@ bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && 
 
 }  // namespace
 
-Board::Board() : cells(nullptr), groupMarks(nullptr), markCount(0), markCapacity(0)
+Board::Board()
+    : cells(nullptr), groupMarks(nullptr), markCount(0), markCapacity(0), ownRandom(0), random(&ownRandom)
 {
     MakeNew();
 }
@@ -140,7 +140,7 @@ void Board::Refill(int32_t column)
         }
         n++;
         Stone* stone = new Stone;
-        stone->colour = PlatRandom() % colourCount;
+        stone->colour = random->Next() % colourCount;
         stone->position = Vector2(static_cast<float>(column * cellWidth),
                                   -2.0f * static_cast<float>(n) * static_cast<float>(cellHeight));
         stone->speed = 0.0f;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/Geometry.h"
+#include "game/StoneRandom.h"
 
 class InputStream;
 class OutputStream;
@@ -26,6 +27,9 @@ public:
     void Reset();                               // frees every stone and the cells; back to the defaults (0 × 0)
     bool Resize(int32_t newColumns, int32_t newRows);  // all cells empty; false (0 × 0) beyond 0..kMaxSide
     void SetColourCount(int32_t n) { colourCount = n > 0 ? n : 1; }  // set by the gameplay scene; at least 1
+    // Where new stones take their colours from (not owned; null: the board's own, seeded with 0). The
+    // game's generator lives across levels in the game world; a replay brings its own.
+    void SetRandom(StoneRandom* source) { random = source ? source : &ownRandom; }
 
     // Advances by dt seconds: removes marked stones after the removal delay, closes gaps, refills
     // from above and lets stones fall. `landed`, if given, tells whether a stone came to rest.
@@ -97,4 +101,6 @@ private:
     int32_t* groupMarks;
     int32_t markCount;
     int32_t markCapacity;
+    StoneRandom ownRandom;
+    StoneRandom* random;
 };

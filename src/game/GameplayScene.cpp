@@ -1,15 +1,17 @@
-// GameplayScene.cpp: the level's clock, taps and keys on the board, the quit question, and drawing the level.
+// GameplayScene.cpp: the level fed with taps and keys, its recording, its sounds and messages, and drawing it.
 #include "game/GameplayScene.h"
 
 #include <cmath>
+#include <vector>
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "core/Log.h"
-#include "data/ProgramFolder.h"
+#include "data/SafeFile.h"
 #include "engine/InputState.h"
 #include "game/Board.h"
 #include "game/ContinueSave.h"
 #include "game/MessageLine.h"
+#include "game/SceneNames.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "sound/Sound.h"
@@ -20,14 +22,16 @@
 
 namespace {
 
-const char* const kContinueFile = "Data\\Continue.dat";
-const char* const kQuestion = "You want to back to\r\nmain menu right ?";
+const char* const kQuestion = "Leave this level?";
+// The fallback panel says what the question's art says: Yes leaves, and the level is kept.
+const char* const kQuestionDetail = "Leave this level?\r\nYour game is kept\r\nfor later.";
 const char* const kHurry = "Hurry up !";
 const char* const kTimeUp = "Time's up!\r\nScore ";
 
-const Rect kQuitButton(190, 300, 240, 320);
-const Rect kYesArea(54, 163, 91, 185);
-const Rect kNoArea(125, 163, 155, 184);
+// The fallback art draws the boxes the rules answer taps in.
+const Rect& kQuitButton = kLevelQuitButton;
+const Rect& kYesArea = kLevelYesArea;
+const Rect& kNoArea = kLevelNoArea;
 
 const int32_t kScoreField = 93;  // the score is centred in this many pixels from x = 100
 const int32_t kScoreLeft = 100;
@@ -91,15 +95,11 @@ String PraiseText(int32_t count, int32_t column, int32_t row)
     return text ? String(text) : String("A ") + String(count, 10) + " Sweet Combo!";
 }
 
-GameplayScene::GameplayScene()
-    : kestan(nullptr), stoneAnimation(nullptr), burstAnimation(nullptr), board(nullptr), quitPrompt(0),
-      elapsed(0.0f), hurryPosted(false)
+GameplayScene::GameplayScene() : kestan(nullptr), stoneAnimation(nullptr), burstAnimation(nullptr), recording(false)
 {
 }
 
-GameplayScene::~GameplayScene() { delete board; }
-
-GameWorld* GameplayScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
+GameplayScene::~GameplayScene() {}
 
 void GameplayScene::PlayEffect(Sound* sound) { sound->Play(false); }
 
@@ -111,32 +111,55 @@ bool GameplayScene::Load()
     // A score the high scores did not file belongs to the game before; left standing, it would be
     // offered again to the table of this level (or of level 1, for a continued game).
     game->SetLastScore(0);
-    delete board;
-    board = new Board;
+    Board* board = new Board;
+    board->SetRandom(game->GetStoneRandom());
     board->SetColourCount(game->GetLevelNumber() + 3);
     FindArt();
-    quitPrompt = 0;
-    elapsed = 0.0f;
-    hurryPosted = false;
+    float elapsed = 0.0f;
+    pending.Clear();
+    recording = false;
     if (game->GetLevelNumber() == 0) {
         ReadContinueFile(board, elapsed);  // a refused file leaves the new board and the clock at 0
-        RemoveFile(ProgramFolder() + kContinueFile);
+        board->SetRandom(game->GetStoneRandom());
+        RemoveContinueFile();
+    } else {
+        BeginStage();
     }
+    rules.Start(board, elapsed);
     ReportMissingArt();
     return true;
 }
 
+void GameplayScene::KeepForLater() const
+{
+    if (rules.GetBoard() && rules.GetElapsed() <= kEndSeconds) {
+        WriteContinueFile(rules.GetBoard(), rules.GetElapsed());
+    }
+}
+
 bool GameplayScene::Unload()
 {
-    if (board && elapsed <= kEndSeconds) {
-        WriteContinueFile(board, elapsed);
-    }
-    delete board;
-    board = nullptr;
+    KeepForLater();
+    rules.Stop();
+    recording = false;
     Post(String());
     return true;
 }
 
+// A new level on a stage seed: the stones start from the seed, and the level is recorded when asked.
+void GameplayScene::BeginStage()
+{
+    GameWorld* game = Game();
+    const StagePlay& stage = game->GetStagePlay();
+    if (!stage.seedSet) {
+        return;
+    }
+    game->GetStoneRandom()->Seed(stage.seed);
+    recording = !stage.recordPath.IsEmpty();
+    if (recording) {
+        recorder.Begin(stage.stageId, game->GetLevelNumber(), stage.seed);
+    }
+}
 void GameplayScene::FindArt()
 {
     SpriteCollection* sprites = Game()->GetSprites();
@@ -156,17 +179,17 @@ void GameplayScene::ReportMissingArt() const
     }
     static const char* const kNames[] = {"VELMARIS", "BOOM", "BG", "BORDER", "QUIT", "BARTALK"};
     String missing;
-    for (const char* name : kNames) {
-        if (!kestan->GetAnimation(name)) {
+    for (const char* wanted : kNames) {
+        if (!kestan->GetAnimation(wanted)) {
             missing.Append(missing.IsEmpty() ? "" : ", ");
-            missing.Append(name);
+            missing.Append(wanted);
         }
     }
     int32_t pictures = stoneAnimation ? stoneAnimation->GetObjectCount() : 0;
-    if (stoneAnimation && pictures < board->GetColourCount()) {
+    int32_t colours = rules.GetBoard()->GetColourCount();
+    if (stoneAnimation && pictures < colours) {
         missing.Append(missing.IsEmpty() ? "" : ", ");
-        missing.Append(String("VELMARIS pictures ") + String(pictures, 10) + " to " +
-                       String(board->GetColourCount() - 1, 10));
+        missing.Append(String("VELMARIS pictures ") + String(pictures, 10) + " to " + String(colours - 1, 10));
     }
     if (!missing.IsEmpty()) {
         WriteLog(String("Gameplay: sprite KESTAN lacks ") + missing + "; drawn without them");
@@ -175,150 +198,124 @@ void GameplayScene::ReportMissingArt() const
 
 bool GameplayScene::Update(float dt, bool)
 {
-    if (!board) {
+    if (!rules.GetBoard()) {
         return true;
     }
+    // The frame that ends the level reads no input: what came stays in the input state.
+    if (!rules.EndsIn(dt)) {
+        TakeInput(Game()->GetInput());
+    }
+    LevelFrame frame;
+    rules.Update(dt, &pending, &frame);
+    RecordFrame(dt);
+    if (frame.ended) {
+        EndLevel();
+        return true;
+    }
+    ShowFrame(frame);
+    return true;
+}
+
+// The taps and key releases the level reads move from the input state to the rules' input (and,
+// when recording, into the recording at this frame).
+void GameplayScene::TakeInput(InputState* input)
+{
+    static const struct {
+        int32_t slot;
+        LevelKey key;
+        LevelRole role;
+    } kKeys[] = {{kKeySlotA, kLevelKeyA, kRoleA},           {kKeySlotB, kLevelKeyB, kRoleB},
+                 {kKeySlotStart, kLevelKeyStart, kRoleStart}, {kKeySlotLeft, kLevelKeyLeft, kRoleLeft},
+                 {kKeySlotRight, kLevelKeyRight, kRoleRight}, {kKeySlotUp, kLevelKeyUp, kRoleUp},
+                 {kKeySlotDown, kLevelKeyDown, kRoleDown}};
+    if (Consume(&input->stylusDown)) {
+        pending.Tap(input->stylusDownPoint);
+        if (recording) {
+            recorder.AddEvent(kEventTap, 0, input->stylusDownPoint.x, input->stylusDownPoint.y);
+        }
+    }
+    for (const auto& k : kKeys) {
+        if (Consume(&input->released[k.slot])) {
+            pending.Release(k.key);
+            if (recording) {
+                recorder.AddEvent(kEventRelease, k.role, 0, 0);
+            }
+        }
+    }
+}
+
+// Every frame's step is a whole number of milliseconds (the tick counter's); one that is not, or a
+// level longer than a recording holds, cannot be replayed, so the recording stops.
+void GameplayScene::RecordFrame(float dt)
+{
+    if (!recording) {
+        return;
+    }
+    uint32_t ms = dt >= 0.0f && dt <= 4.0e6f ? static_cast<uint32_t>(std::lround(dt * 1000.0f)) : 0;
+    if (static_cast<float>(ms) * 0.001f != dt || recorder.IsFull()) {
+        WriteLog("Level recording stopped: a frame step is not whole milliseconds, or the level outgrew it");
+        recording = false;
+        return;
+    }
+    recorder.AddFrame(ms);
+}
+
+// The recording goes to its file whole or not at all: a temporary beside it, renamed over.
+void GameplayScene::FinishRecording()
+{
+    if (!recording) {
+        return;
+    }
+    recording = false;
+    const String& path = Game()->GetStagePlay().recordPath;
+    std::vector<uint8_t> bytes;
+    String reason;
+    if (!WriteLevelRecording(recorder.GetRecording(), &bytes, &reason)) {
+        WriteLog(String("Level recording not written: ") + reason);
+        return;
+    }
+    SafeFileOutputStream out;
+    int32_t size = static_cast<int32_t>(bytes.size());
+    if (out.Open(path) && out.Write(bytes.data(), size) == size && out.Commit()) {
+        WriteLog(String("Level recording written to ") + path + ": score " + String(rules.GetBoard()->Score(), 10));
+    }
+}
+
+void GameplayScene::EndLevel()
+{
     GameWorld* game = Game();
-    if (!quitPrompt) {
-        elapsed += dt;
-    }
-    if (elapsed > kEndSeconds) {
-        game->SetLastScore(board->Score());
-        game->SetScoreNews(1);
-        RemoveFile(ProgramFolder() + kContinueFile);
-        RequestScene("STD_HIGHSCORE");
-        return true;
-    }
-    if (!hurryPosted && elapsed > kHurrySeconds) {
-        hurryPosted = true;
+    game->SetLastScore(rules.GetBoard()->Score());
+    game->SetScoreNews(1);
+    RemoveContinueFile();
+    FinishRecording();
+    RequestScene(kSceneHighScore);
+}
+
+// The frame's sounds and messages, in the order the rules met them.
+void GameplayScene::ShowFrame(const LevelFrame& frame)
+{
+    GameWorld* game = Game();
+    if (frame.hurry) {
         Post(kHurry);
     }
-    InputState* input = game->GetInput();
-    // Keys answer only a question that was open before this frame's input: Escape and Enter
-    // between two frames open it and leave it open.
-    bool askedBefore = quitPrompt != 0;
-    bool tap = Consume(&input->stylusDown);
-    Point point = input->stylusDownPoint;
-    bool buttonA = Consume(&input->released[kKeySlotA]);
-    bool buttonB = Consume(&input->released[kKeySlotB]);
-    bool start = Consume(&input->released[kKeySlotStart]);
-    bool tapOnBoard = tap && AnswerQuestion(point);
-    if (askedBefore) {
-        AnswerByKey(buttonA || buttonB, start);
-    } else if (buttonA) {
-        quitPrompt = 1;
+    if (frame.questionOpenedByTap) {
+        Post(kQuestion);
     }
-    if (tapOnBoard) {
-        PickByStylus(point);
-    }
-    HandleKeys(start && !askedBefore);
-    if (!quitPrompt) {
-        AdvanceBoard(dt);
-    }
-    return true;
-}
-
-// The quit button toggles the question; while it is open the yes area leaves and the no area closes
-// it. False when the tap closed the question through the no area: the stone under that area was
-// hidden behind the question, so the tap must not reach it.
-bool GameplayScene::AnswerQuestion(const Point& p)
-{
-    if (kQuitButton.Contains(p.x, p.y)) {
-        quitPrompt = quitPrompt ? 0 : 1;
-        Post(quitPrompt ? String(kQuestion) : String());
-    }
-    if (!quitPrompt) {
-        return true;
-    }
-    if (kYesArea.Contains(p.x, p.y)) {
-        RequestScene("STD_TITLE");
-    } else if (kNoArea.Contains(p.x, p.y)) {
-        quitPrompt = 0;
+    if (frame.questionClosed) {
         Post(String());
-        return false;
     }
-    return true;
-}
-
-// A or B answers no and the start key yes, as the taps on the two areas do; no wins when both
-// came, since it can be undone. A question a tap has already answered in this frame takes no more.
-void GameplayScene::AnswerByKey(bool no, bool yes)
-{
-    if (!quitPrompt || !GetRequestedScene().IsEmpty()) {
-        return;
+    if (frame.leave) {
+        RequestScene(kSceneTitle);
     }
-    if (no) {
-        quitPrompt = 0;
-        Post(String());
-    } else if (yes) {
-        RequestScene("STD_TITLE");
+    // A key pick is heard like a tap's: keyboard and controller players get the same burst.
+    if ((frame.stylusPick > 0 || frame.keyPick > 0) && game->IsSoundEnabled()) {
+        PlayEffect(game->GetBoomSound());
     }
-}
-
-// A first tap on a stone highlights its group; a second on the same cell picks a group of two or more.
-void GameplayScene::PickByStylus(const Point& p)
-{
-    int32_t hc = -1;
-    int32_t hr = -1;
-    int32_t h = board->GetHighlight(&hc, &hr);
-    int32_t column = (p.x - kBoardLeft) / board->GetCellWidth();
-    int32_t row = (p.y - kBoardTop) / board->GetCellHeight();
-    if (quitPrompt || column < 0 || column >= board->GetColumns() || row < 0 || row >= board->GetRows()) {
-        return;
+    if (frame.stylusPick > 0) {
+        Post(PraiseText(frame.stylusPick, frame.pickColumn, frame.pickRow));
     }
-    if (column != hc || row != hr || h < 2) {
-        board->Highlight(column, row);
-        return;
-    }
-    if (elapsed < kPlaySeconds) {
-        int32_t picked = board->Select(column, row);
-        if (Game()->IsSoundEnabled()) {
-            PlayEffect(Game()->GetBoomSound());
-        }
-        Post(PraiseText(picked, column, row));
-    }
-}
-
-// Direction keys move the highlight, from where the board last stored it even while stones fall;
-// the start key (consumed by the caller) picks the highlighted group. The keys are consumed but do
-// nothing while the question is open: the board is frozen and hidden then.
-void GameplayScene::HandleKeys(bool start)
-{
-    int32_t* released = Game()->GetInput()->released;
-    bool left = Consume(&released[kKeySlotLeft]);
-    bool right = Consume(&released[kKeySlotRight]);
-    bool up = Consume(&released[kKeySlotUp]);
-    bool down = Consume(&released[kKeySlotDown]);
-    if (quitPrompt) {
-        return;
-    }
-    int32_t c = 0;
-    int32_t r = 0;
-    board->GetHighlightPosition(&c, &r);
-    if (left && c > 0) {
-        board->Highlight(--c, r);
-    }
-    if (right && c < board->GetColumns() - 1) {
-        board->Highlight(++c, r);
-    }
-    if (up && r > 0) {
-        board->Highlight(c, --r);
-    }
-    if (down && r < board->GetRows() - 1) {
-        board->Highlight(c, ++r);
-    }
-    // The count of the group now highlighted, so a move and a pick in one frame never take a lone stone.
-    if (start && elapsed < kPlaySeconds && board->GetHighlight(&c, &r) >= 2) {
-        board->Select(c, r);
-    }
-}
-
-void GameplayScene::AdvanceBoard(float dt)
-{
-    int32_t landed = 0;
-    board->Update(dt, &landed);
-    if (landed && Game()->IsSoundEnabled()) {
-        PlayEffect(Game()->GetFallSound());
+    if (frame.landed && game->IsSoundEnabled()) {
+        PlayEffect(game->GetFallSound());
     }
 }
 
@@ -326,18 +323,20 @@ void GameplayScene::AdvanceBoard(float dt)
 
 bool GameplayScene::Render()
 {
+    const Board* board = rules.GetBoard();
     if (!board) {
         return true;
     }
+    float elapsed = rules.GetElapsed();
     DrawAnimation("BG", Vector2(0.0f, 0.0f), elapsed);
-    if (!quitPrompt) {
+    if (!rules.IsAsking()) {
         DrawStones();
         DrawHighlight();
     }
     if (!DrawAnimation("BORDER", Vector2(0.0f, 0.0f), elapsed)) {
         DrawQuitButtonFallback();
     }
-    if (quitPrompt && !DrawAnimation("QUIT", Vector2(0.0f, 0.0f), elapsed)) {
+    if (rules.IsAsking() && !DrawAnimation("QUIT", Vector2(0.0f, 0.0f), elapsed)) {
         DrawQuestionFallback();
     }
     DrawScore();
@@ -346,9 +345,9 @@ bool GameplayScene::Render()
 }
 
 // False when the sprite has no such animation.
-bool GameplayScene::DrawAnimation(const char* name, const Vector2& origin, float t) const
+bool GameplayScene::DrawAnimation(const char* animationName, const Vector2& origin, float t) const
 {
-    SpriteAnimation* animation = kestan ? kestan->GetAnimation(name) : nullptr;
+    SpriteAnimation* animation = kestan ? kestan->GetAnimation(animationName) : nullptr;
     if (!animation) {
         return false;
     }
@@ -358,6 +357,7 @@ bool GameplayScene::DrawAnimation(const char* name, const Vector2& origin, float
 
 void GameplayScene::DrawStones() const
 {
+    const Board* board = rules.GetBoard();
     for (int32_t c = 0; c < board->GetColumns(); c++) {
         for (int32_t r = 0; r < board->GetRows(); r++) {
             if (const Stone* stone = board->GetStone(c, r)) {
@@ -369,6 +369,8 @@ void GameplayScene::DrawStones() const
 
 void GameplayScene::DrawStone(const Stone& stone) const
 {
+    const Board* board = rules.GetBoard();
+    float elapsed = rules.GetElapsed();
     Gf2D* display = Game()->GetDisplay();
     int32_t x = Pixel(stone.position.x) + kBoardLeft;
     int32_t y = Pixel(stone.position.y) + kBoardTop;
@@ -391,6 +393,7 @@ void GameplayScene::DrawStone(const Stone& stone) const
 
 void GameplayScene::DrawHighlight() const
 {
+    const Board* board = rules.GetBoard();
     int32_t hc = 0;
     int32_t hr = 0;
     int32_t h = board->GetHighlight(&hc, &hr);
@@ -406,6 +409,7 @@ void GameplayScene::DrawHighlight() const
 // The size in white, outlined in black, centred on the highlighted stone.
 void GameplayScene::DrawGroupSize(int32_t count, int32_t column, int32_t row) const
 {
+    const Board* board = rules.GetBoard();
     GameWorld* game = Game();
     GraphicsContext* gc = game->GetDisplay()->GetBackBuffer()->GetGC();
     if (!gc) {
@@ -425,6 +429,7 @@ void GameplayScene::DrawGroupSize(int32_t count, int32_t column, int32_t row) co
 // Each edge of a marked cell that borders no marked cell, as lines whose end points are not drawn.
 void GameplayScene::DrawGroupOutline(Color colour) const
 {
+    const Board* board = rules.GetBoard();
     Gf2D* display = Game()->GetDisplay();
     int32_t w = board->GetCellWidth();
     int32_t h = board->GetCellHeight();
@@ -457,6 +462,7 @@ void GameplayScene::DrawGroupOutline(Color colour) const
 // The score in white with a one-pixel black shadow, centred in its field.
 void GameplayScene::DrawScore() const
 {
+    const Board* board = rules.GetBoard();
     GameWorld* game = Game();
     GraphicsContext* gc = game->GetDisplay()->GetBackBuffer()->GetGC();
     if (!gc) {
@@ -472,6 +478,8 @@ void GameplayScene::DrawScore() const
 // score, over whatever was posted last; the posted text itself is left alone.
 void GameplayScene::DrawMessage() const
 {
+    const Board* board = rules.GetBoard();
+    float elapsed = rules.GetElapsed();
     GameWorld* game = Game();
     String text = game->GetMessageText();
     float age = game->GetActiveTime() - game->GetMessageTime();
@@ -509,7 +517,7 @@ void GameplayScene::DrawQuestionFallback() const
         return;
     }
     const BitmapFont* font = game->GetFont();
-    font->DrawText(gc, 40, 116, kQuestion);
+    font->DrawText(gc, 40, 116, kQuestionDetail);
     font->DrawText(gc, kYesArea.left + (kYesArea.Width() - font->GetTextWidth("Yes")) / 2, kYesArea.top + 1, "Yes");
     font->DrawText(gc, kNoArea.left + (kNoArea.Width() - font->GetTextWidth("No")) / 2, kNoArea.top + 1, "No");
 }

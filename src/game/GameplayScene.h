@@ -1,28 +1,31 @@
-// GameplayScene.h: one timed level of the puzzle ("STD_GAMEPLAY"): taps and keys, the clock, drawing, the quit question.
+// GameplayScene.h: one timed level of the puzzle ("STD_GAMEPLAY"): the rules fed with input, drawing, sounds, messages.
 #pragma once
 
 #include <cstdint>
 
 #include "core/Geometry.h"
 #include "core/String.h"
-#include "engine/Scene.h"
+#include "game/GameScene.h"
+#include "game/LevelRecording.h"
+#include "game/LevelRules.h"
 
 class Board;
-class GameWorld;
+struct InputState;
 struct Stone;
 class Sound;
 class SpriteAnimation;
 class Sprite;
 
-// Picks are accepted while the clock is below kPlaySeconds; the level ends in the first update
-// whose clock passes kEndSeconds. Leaving earlier saves the game; entering with level 0 continues it.
-class GameplayScene : public Scene {
+// The rules (LevelRules) decide what a frame does; the scene feeds them the input, draws, plays the
+// sounds and posts the messages. Leaving before the end saves the game; entering with level 0
+// continues it. With a stage seed a new level starts its stones from it, and may be recorded.
+class GameplayScene : public GameScene {
 public:
-    static constexpr float kPlaySeconds = 300.0f;
-    static constexpr float kEndSeconds = 303.0f;
-    static constexpr float kHurrySeconds = 290.0f;
-    static const int32_t kBoardLeft = 12;  // screen position of board pixel (0, 0)
-    static const int32_t kBoardTop = 52;
+    static constexpr float kPlaySeconds = LevelRules::kPlaySeconds;
+    static constexpr float kEndSeconds = LevelRules::kEndSeconds;
+    static constexpr float kHurrySeconds = LevelRules::kHurrySeconds;
+    static const int32_t kBoardLeft = LevelRules::kBoardLeft;
+    static const int32_t kBoardTop = LevelRules::kBoardTop;
 
     GameplayScene();
     ~GameplayScene() override;  // destroys a board left by a Load without Unload
@@ -37,9 +40,11 @@ public:
     // (from 300 s to the end "Time's up!" and the score, whatever was posted).
     bool Render() override;
 
-    Board* GetBoard() const { return board; }
-    bool IsAsking() const { return quitPrompt != 0; }  // the quit question is open
-    float GetElapsed() const { return elapsed; }       // seconds of play in this level
+    Board* GetBoard() const { return rules.GetBoard(); }
+    bool IsAsking() const { return rules.IsAsking(); }     // the quit question is open
+    float GetElapsed() const { return rules.GetElapsed(); }  // seconds of play in this level
+    // Saves the level under way as leaving it would (nothing once it is over); the level goes on.
+    void KeepForLater() const;
 
 protected:
     // Plays a sound effect once. The sound setting is tested by the caller.
@@ -48,18 +53,17 @@ protected:
 private:
     GameplayScene(const GameplayScene&) = delete;
     GameplayScene& operator=(const GameplayScene&) = delete;
-
-    GameWorld* Game() const;
     void FindArt();
     void ReportMissingArt() const;
     void Post(const String& text) const;
-    bool AnswerQuestion(const Point& p);
-    void AnswerByKey(bool no, bool yes);
-    void PickByStylus(const Point& p);
-    void HandleKeys(bool start);
-    void AdvanceBoard(float dt);
+    void BeginStage();
+    void TakeInput(InputState* input);
+    void RecordFrame(float dt);
+    void FinishRecording();
+    void EndLevel();
+    void ShowFrame(const LevelFrame& frame);
 
-    bool DrawAnimation(const char* name, const Vector2& origin, float t) const;
+    bool DrawAnimation(const char* animationName, const Vector2& origin, float t) const;
     void DrawStones() const;
     void DrawStone(const Stone& stone) const;
     void DrawHighlight() const;
@@ -73,10 +77,10 @@ private:
     Sprite* kestan;
     SpriteAnimation* stoneAnimation;
     SpriteAnimation* burstAnimation;
-    Board* board;
-    int32_t quitPrompt;
-    float elapsed;
-    bool hurryPosted;
+    LevelRules rules;
+    LevelInput pending;  // taken from the input state, not yet read by the rules
+    LevelRecorder recorder;
+    bool recording;
 };
 
 // The praise posted after a stylus pick of `count` stones on the tapped cell; empty below 20 stones.

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,6 +67,7 @@ void TellChange(const std::string& realPath, bool gone)
 }
 
 thread_local int lastFileError = 0;  // errno of this thread's last failed file call
+thread_local bool lastOpenFoundNothing = true;  // this thread's last failed read open met no entry
 
 // Keeps errno for PlatLastFileError and passes `ok` on, so a failing call reads `return Note(...)`.
 bool Note(bool ok)
@@ -476,18 +478,36 @@ PlatFile* Wrap(FILE* f)
 
 }  // namespace
 
+namespace {
+
+// Keeps why a read open failed: nothing at the name (ENOENT, or a path through a non-folder), or
+// something there that does not read.
+PlatFile* OpenReadFailed(int error)
+{
+    lastFileError = error;
+    lastOpenFoundNothing = error == ENOENT || error == ENOTDIR;
+    return nullptr;
+}
+
+}  // namespace
+
 PlatFile* PlatOpenRead(const char* path)
 {
     std::string p = Resolve(path);
+    if (p.empty()) {
+        return OpenReadFailed(ENOENT);  // no state folder at all: nothing was ever kept
+    }
     // Opened, then checked: one path lookup. Without blocking, so a pipe of that name does not hang
     // the open; a folder or a pipe is no file.
     int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return OpenReadFailed(errno);
+    }
     struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) {
-            close(fd);
-        }
-        return nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = S_ISDIR(st.st_mode) ? EISDIR : errno != 0 ? errno : EINVAL;
+        close(fd);
+        return OpenReadFailed(error);
     }
     FILE* f = fdopen(fd, "rb");
     if (!f) {
@@ -542,6 +562,25 @@ PlatFile* PlatCreateWrite(const char* path)
     if (file) {
         file->written = p;
     }
+    return file;
+}
+
+PlatFile* PlatCreateNew(const char* path)
+{
+    std::string p = Resolve(path, true);
+    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (!Note(fd >= 0)) {
+        return nullptr;
+    }
+    ForgetListings(p, CurrentFolders()->state);
+    FILE* f = fdopen(fd, "wb");
+    if (!Note(f != nullptr)) {
+        close(fd);
+        unlink(p.c_str());  // made just now by this call: nobody else's
+        return nullptr;
+    }
+    PlatFile* file = Wrap(f);
+    file->written = p;
     return file;
 }
 
@@ -600,6 +639,89 @@ bool PlatClose(PlatFile* file)
 
 const char* PlatLastFileError() { return lastFileError ? strerror(lastFileError) : "unknown error"; }
 
+bool PlatLastOpenFoundNothing() { return lastOpenFoundNothing; }
+
+bool PlatReadFailed(PlatFile* file)
+{
+    if (!file || !ferror(file->stream)) {
+        return false;
+    }
+    lastFileError = EIO;  // stdio keeps no errno of its own for the failed read
+    return true;
+}
+
+namespace {
+
+std::string FolderOf(const char* path)
+{
+    std::string p = Resolve(path, true);
+    size_t slash = p.find_last_of('/');
+    return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool PlatSyncFolderOf(const char* path)
+{
+    int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!Note(fd >= 0)) {
+        return false;
+    }
+    // A file system that cannot sync a folder (EINVAL) keeps no separate folder state to lose.
+    bool ok = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    Note(ok);
+    close(fd);
+    return ok;
+}
+
+bool PlatListFolderOf(const char* path, void (*visit)(const char* name, void* context), void* context)
+{
+    DIR* d = opendir(FolderOf(path).c_str());
+    if (!Note(d != nullptr)) {
+        return false;
+    }
+    while (struct dirent* e = readdir(d)) {
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
+            visit(e->d_name, context);
+        }
+    }
+    closedir(d);
+    return true;
+}
+
+struct PlatFolderLock {
+    int fd;
+};
+
+PlatFolderLock* PlatTryLockFolderOf(const char* path, bool* busy)
+{
+    *busy = false;
+    std::string lockPath = FolderOf(path) + ".lock";
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (!Note(fd >= 0)) {
+        return nullptr;
+    }
+    // flock, not fcntl: a lock of its own open file, so two takers in one process exclude each other,
+    // and the kernel drops it when its holder dies however it dies.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *busy = errno == EWOULDBLOCK || errno == EINTR;
+        Note(false);
+        close(fd);
+        return nullptr;
+    }
+    return new PlatFolderLock{fd};
+}
+
+void PlatUnlockFolder(PlatFolderLock* lock)
+{
+    if (lock) {
+        close(lock->fd);  // closing the only descriptor of the open file releases the lock
+        delete lock;
+    }
+}
+
+uint32_t PlatProcessId() { return static_cast<uint32_t>(getpid()); }
+
 bool PlatDeleteFile(const uint16_t* path)
 {
     std::string p = Resolve(Narrow(path).c_str());
@@ -629,9 +751,10 @@ void PlatSetFileChangeHook(PlatFileChangeHook hook) { changeHook.store(hook); }
 
 bool PlatFileExists(const char* path) { return Exists(Resolve(path)); }
 
-int32_t PlatResolvePath(const char* path, char* out, int32_t capacity)
+namespace {
+
+int32_t CopyOut(const std::string& p, char* out, int32_t capacity)
 {
-    std::string p = Resolve(path);
     if (capacity <= 0) {
         return 0;
     }
@@ -639,6 +762,20 @@ int32_t PlatResolvePath(const char* path, char* out, int32_t capacity)
     memcpy(out, p.data(), n);
     out[n] = 0;
     return n;
+}
+
+}  // namespace
+
+int32_t PlatResolvePath(const char* path, char* out, int32_t capacity) { return CopyOut(Resolve(path), out, capacity); }
+
+int32_t PlatGetStateDataFolder(char* out, int32_t capacity)
+{
+    FolderSet folderSet = CurrentFolders();
+    const Folders& f = *folderSet;
+    if (!f.state.empty() && f.installed) {
+        MakeStateFolder(f.state);
+    }
+    return CopyOut(MatchBelow(f.state, "Data"), out, capacity);
 }
 
 namespace {
@@ -657,21 +794,6 @@ int32_t GameForm(const std::string& path, uint16_t* buffer, int32_t capacity)
 }
 
 }  // namespace
-
-int32_t PlatGetModuleFileName(uint16_t* buffer, int32_t capacity)
-{
-    std::string exe;
-    {
-        std::lock_guard<std::mutex> hold(folderLock);
-        if (foldersChosen && !folders->installed) {
-            exe = folders->game + "velmarine";
-        }
-    }
-    if (exe.empty()) {
-        exe = ExecutableFolder() + "velmarine";
-    }
-    return GameForm(exe, buffer, capacity);
-}
 
 int32_t PlatGetProgramFolder(uint16_t* buffer, int32_t capacity)
 {
@@ -700,10 +822,18 @@ void PlatSetFolders(const char* pack, const char* state)
     stateFailureReported = false;
 }
 
-bool PlatChooseFolders()
+bool PlatChooseFolders(const char* dataFolder)
 {
     std::string looked;
-    Folders f = ChooseFolders(&looked);
+    Folders f;
+    if (dataFolder) {
+        f.game = f.state = RealFolder(dataFolder);
+        f.pack = HoldsPack(f.game) ? f.game : std::string();
+        f.installed = false;
+        looked = "  " + f.game + "Data/std.gan\n";
+    } else {
+        f = ChooseFolders(&looked);
+    }
     if (f.pack.empty()) {
         fprintf(stderr, "velmarine: no data pack found; looked for\n%s", looked.c_str());
         return false;

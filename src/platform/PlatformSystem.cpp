@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <time.h>
 
 #include <atomic>
@@ -16,12 +17,21 @@ namespace {
 std::atomic<bool> virtualTicks{false};
 std::atomic<uint32_t> virtualNow{0};
 
+// Set by the SIGCONT handler (a lock-free flag is all a handler may touch); taken by the next reading.
+std::atomic<bool> continued{false};
+std::mutex realLock;
+int64_t lastReal = -1;  // steady milliseconds at the previous reading, -1 before the first
+int64_t stoppedFor = 0; // milliseconds left out, in all
+
+void OnContinue(int) { continued.store(true); }
+
 std::mutex clockLock;
 bool fixedTimeSet = false;
 PlatDateTime fixedTime;
 
 // A 64-bit mixing generator: every bit of the output is well spread, so colour = value % n is fair.
-uint64_t randomState = 0x853c49e6748fea9bULL;
+PlatRandomState randomState = {0x853c49e6748fea9bULL};
+uint32_t lastSeed = 0;
 bool seedFixed = false;
 uint32_t fixedSeed = 0;
 
@@ -32,9 +42,30 @@ uint32_t PlatGetTickCount()
     if (virtualTicks.load()) {
         return virtualNow.load();
     }
+    return PlatGetRealTickCount();
+}
+
+// The loop reads the clock every turn, so the reading before a stop is at most a frame old: the
+// whole gap to the first reading after SIGCONT is the stop, give or take that frame.
+uint32_t PlatGetRealTickCount()
+{
     using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<uint32_t>(ms);
+    int64_t ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    std::lock_guard<std::mutex> hold(realLock);
+    if (continued.exchange(false) && lastReal >= 0 && ms > lastReal) {
+        stoppedFor += ms - lastReal;
+    }
+    lastReal = ms;
+    return static_cast<uint32_t>(ms - stoppedFor);
+}
+
+void PlatSkipStoppedTime()
+{
+    struct sigaction action;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = OnContinue;
+    sigaction(SIGCONT, &action, nullptr);
 }
 
 void PlatUseVirtualTicks(uint32_t start)
@@ -74,20 +105,30 @@ void PlatSetFixedLocalTime(const PlatDateTime* when)
     }
 }
 
-void PlatSeedRandom(uint32_t seed)
+void PlatSeedRandomState(PlatRandomState* state, uint32_t seed)
 {
-    randomState = static_cast<uint64_t>(seedFixed ? fixedSeed : seed) * 0x9E3779B97F4A7C15ULL + 1;
+    state->value = static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ULL + 1;
 }
 
-int32_t PlatRandom()
+int32_t PlatNextRandom(PlatRandomState* state)
 {
-    randomState += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = randomState;
+    state->value += 0x9E3779B97F4A7C15ULL;
+    uint64_t z = state->value;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     z ^= z >> 31;
     return static_cast<int32_t>(z >> 33);  // 31 bits: never negative
 }
+
+void PlatSeedRandom(uint32_t seed)
+{
+    lastSeed = seedFixed ? fixedSeed : seed;
+    PlatSeedRandomState(&randomState, lastSeed);
+}
+
+int32_t PlatRandom() { return PlatNextRandom(&randomState); }
+
+uint32_t PlatGetRandomSeed() { return lastSeed; }
 
 void PlatFixRandomSeed(uint32_t seed)
 {
@@ -95,8 +136,6 @@ void PlatFixRandomSeed(uint32_t seed)
     fixedSeed = seed;
     PlatSeedRandom(seed);
 }
-
-void PlatUnfixRandomSeed() { seedFixed = false; }
 
 struct PlatThread {
     pthread_t id;

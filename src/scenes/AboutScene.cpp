@@ -1,7 +1,7 @@
 // AboutScene.cpp: the about page built from the game world's about text and box.
 #include "scenes/AboutScene.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 
 AboutScene::AboutScene() {}
 

@@ -1,33 +1,12 @@
 // ChooseLevelScene.cpp: the saved-game check, the two menus and the level each item stands for.
 #include "scenes/ChooseLevelScene.h"
 
-#include "app/GameWorld.h"
-#include "data/InstallationKey.h"
-#include "data/ProgramFolder.h"
-#include "data/ScrambledFileStream.h"
+#include "game/ContinueSave.h"
+#include "game/GameWorld.h"
+#include "game/SceneNames.h"
 #include "scenes/MenuSprites.h"
 
-namespace {
-
-String SavePath() { return ProgramFolder() + "Data\\Continue.dat"; }
-
-}  // namespace
-
 ChooseLevelScene::ChooseLevelScene() : continueAvailable(false) {}
-
-GameWorld* ChooseLevelScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
-
-bool ChooseLevelScene::SavedGameIsGood()
-{
-    ScrambledFileInputStream in(SavePath());
-    if (!in.IsOpen()) {
-        return false;
-    }
-    in.SetKey(InstallationKey());
-    bool good = in.Verify();
-    in.Close();
-    return good;
-}
 
 int32_t ChooseLevelScene::LevelForItem(int32_t item, bool continueMenu)
 {
@@ -48,13 +27,11 @@ bool ChooseLevelScene::Load()
     // Anything else under the saved game's name (a damaged save, another installation's, the name
     // entry's plain record) goes before the player sees a menu. Continue is offered only for a file
     // that passed, even if a delete failed and left a bad one behind.
-    continueAvailable = SavedGameIsGood();
-    if (!continueAvailable) {
-        RemoveFile(SavePath());
-    }
+    continueAvailable = CheckContinueFile();
     const char* items = continueAvailable ? "CHOOSELVCON" : "CHOOSELVNEW";
     MenuSprites sprites = FindMenuSprites(game, "CHOOSELV_BG", "CHOOSELV_SELECTION", items);
     StartMenu(&menu, sprites, 1, Vector2(-100.0f, 140.0f), true);
+    menu.SetBackItem(0);  // Escape and Backspace go back to the main menu
     return true;
 }
 
@@ -72,11 +49,11 @@ bool ChooseLevelScene::Update(float dt, bool paused)
     }
     int32_t level = LevelForItem(menu.GetSelected(), continueAvailable);
     if (level < 0) {
-        RequestScene("STD_MAINMENU");  // the menu music goes on
+        RequestScene(kSceneMainMenu);  // the menu music goes on
         return true;
     }
     game->GetMenuSound()->Stop();
-    RequestScene("STD_GAMEPLAY");
+    RequestScene(kSceneGameplay);
     game->SetMenuMusic(1);
     game->SetLevelNumber(level);
     return true;

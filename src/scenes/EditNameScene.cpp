@@ -2,14 +2,13 @@
 // filed at shut-down.
 #include "scenes/EditNameScene.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "core/Log.h"
-#include "data/FileStream.h"
 #include "data/ProgramFolder.h"
-#include "data/SafeFile.h"
-#include "data/StreamValues.h"
 #include "engine/InputState.h"
 #include "engine/SceneManager.h"
+#include "game/ContinueSave.h"
+#include "game/SceneNames.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
@@ -22,12 +21,9 @@
 
 namespace {
 
-const char* const kRecordFile = "Data\\Continue.dat";
 const char* const kHighScoreFile = "Data\\Highscore.dat";
-const int32_t kRecordFinished = 0;
-const int32_t kRecordUnfinished = 2;
 const int32_t kDefaultMaximum = 18;
-const uint32_t kCursorColour = 0x0000EF;
+const uint32_t kCursorColour = 0x2F86B4;  // the sea blue of the game's rims, calmer than pure blue
 const uint32_t kCellColour = 0x006644;
 const uint32_t kOutlineColour = 0xFFFFFF;
 const int32_t kScreenCentre = 120;
@@ -40,6 +36,16 @@ int32_t FoldOntoWideCells(int32_t cell)
         return 96;  // End
     }
     return cell > 95 ? 95 : cell;  // Back
+}
+
+// How many leading characters must go for the rest of the text to fit `room` pixels.
+int32_t LeadingToDrop(const BitmapFont& font, const String& text, int32_t room)
+{
+    int32_t dropped = 0;
+    while (dropped < text.Length() && font.GetTextWidth(String(text.CStr() + dropped)) > room) {
+        ++dropped;
+    }
+    return dropped;
 }
 
 }  // namespace
@@ -176,8 +182,6 @@ bool NameKeyboard::Type(int32_t code)
 
 EditNameScene::EditNameScene() : background(nullptr), foreground(nullptr), recordKept(false) {}
 
-GameWorld* EditNameScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
-
 bool EditNameScene::Load()
 {
     GameWorld* game = Game();
@@ -193,31 +197,13 @@ bool EditNameScene::Load()
 
 void EditNameScene::ReadRecord()
 {
-    FileInputStream in(ProgramFolder() + kRecordFile);
-    int32_t kind = 0;
-    if (!in.IsOpen() || !ReadInt32(&in, &kind) || kind != kRecordUnfinished) {
-        return;  // no record, a finished one, or a saved game
-    }
-    int32_t length = -1;
     String restored;
-    bool sound = ReadInt32(&in, &length) && length >= 0 && length <= keyboard.GetMaximumLength();
-    // In pieces, not a character at a time: each append is an allocation.
-    for (int32_t left = length; sound && left > 0;) {
-        char piece[256];
-        int32_t n = left < 256 ? left : 256;
-        sound = in.Read(piece, n) == n;
-        if (sound) {
-            restored.Append(String(piece, n));
-        }
-        left -= n;
+    bool whole = false;
+    if (ReadNameRecord(keyboard.GetMaximumLength(), &restored, &whole)) {
+        keyboard.SetName(restored);
+        recordKept = whole;  // nothing after the name: rewriting it would change nothing
+        recordName = restored;
     }
-    if (!sound) {
-        WriteLog("Name entry record damaged; starting with an empty name");
-        return;
-    }
-    keyboard.SetName(restored);
-    recordKept = in.Tell() == in.Size();  // nothing after the name: rewriting it would change nothing
-    recordName = restored;
 }
 
 bool EditNameScene::Unload()
@@ -226,7 +212,7 @@ bool EditNameScene::Unload()
     Game()->GetInput()->textEntry = 0;
     WriteRecord();
     // A finished name is filed by the high scores' Load, unless the program shuts down first.
-    bool scoresComeNext = keyboard.IsFinished() && LeavingFor() == String("STD_HIGHSCORE");
+    bool scoresComeNext = keyboard.IsFinished() && LeavingFor() == String(kSceneHighScore);
     if (!scoresComeNext) {
         FilePendingScore();
     } else if (Game()->GetPlayerName().IsEmpty()) {
@@ -274,23 +260,7 @@ void EditNameScene::WriteRecord() const
     if (recordKept && !keyboard.IsFinished() && keyboard.GetName() == recordName) {
         return;  // a visit that typed nothing: the same bytes again would only cost a write
     }
-    SafeFileOutputStream out;
-    if (!out.Open(ProgramFolder() + kRecordFile)) {
-        return;
-    }
-    const String& name = keyboard.GetName();
-    bool ok;
-    if (keyboard.IsFinished()) {
-        ok = WriteInt32(&out, kRecordFinished);
-    } else {
-        ok = WriteInt32(&out, kRecordUnfinished) && WriteInt32(&out, name.Length()) &&
-             (name.IsEmpty() || out.Write(name.CStr(), name.Length()) == name.Length());
-    }
-    if (ok) {
-        out.Commit();
-    } else {
-        out.Abandon();
-    }
+    WriteNameRecord(keyboard.IsFinished(), keyboard.GetName());
 }
 
 bool EditNameScene::Update(float, bool paused)
@@ -304,7 +274,7 @@ bool EditNameScene::Update(float, bool paused)
     TakeKeys(input);
     TakeTap(input);
     if (keyboard.IsFinished()) {
-        RequestScene("STD_HIGHSCORE");
+        RequestScene(kSceneHighScore);
     }
     return true;
 }
@@ -416,7 +386,14 @@ void EditNameScene::DrawNameLine()
     }
     BitmapFont* font = Game()->GetFont();
     const Rect& box = Game()->GetNameBox();
-    int32_t x = box.left + (box.right - box.left - font->GetTextWidth(line)) / 2;
+    // A name wider than the box shows its end, where the typing is: it starts with the first
+    // letter that lets the rest and the "_" fit, placed as if the "_" showed, so it never jumps.
+    bool full = keyboard.GetName().Length() >= keyboard.GetMaximumLength();
+    String widest = full ? keyboard.GetName() : keyboard.GetName() + "_";
+    int32_t dropped = LeadingToDrop(*font, widest, box.right - box.left - 2);  // the outline takes 2
+    line = String(line.CStr() + (dropped < line.Length() ? dropped : line.Length()));
+    int32_t width = dropped > 0 ? font->GetTextWidth(String(widest.CStr() + dropped)) : font->GetTextWidth(line);
+    int32_t x = box.left + (box.right - box.left - width) / 2;
     int32_t y = box.top + (box.bottom - box.top - font->GetTextHeight(line)) / 2;
     for (int32_t dy = -1; dy <= 1; ++dy) {
         for (int32_t dx = -1; dx <= 1; ++dx) {

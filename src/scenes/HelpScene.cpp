@@ -1,7 +1,7 @@
 // HelpScene.cpp: the help page built from the game world's help text and box.
 #include "scenes/HelpScene.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 
 HelpScene::HelpScene() {}
 

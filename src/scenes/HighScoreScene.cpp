@@ -1,9 +1,10 @@
 // HighScoreScene.cpp: the high score visit: read, hand over or file, show, write on leaving.
 #include "scenes/HighScoreScene.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "core/Log.h"
 #include "data/ProgramFolder.h"
+#include "game/SceneNames.h"
 #include "scenes/ScoreLine.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool HighScoreScene::Load()
     int32_t table = HighScoreTables::TableIndex(game->GetLevelNumber());
     if (tables.Qualifies(table, game->GetLastScore()) && game->GetPlayerName().IsEmpty()) {
         holdDamagedFile = read == kHighScoreFileDamaged;
-        RequestScene("STD_EDITNAME");
+        RequestScene(kSceneEditName);
         return true;
     }
     holdDamagedFile = false;
@@ -37,7 +38,10 @@ bool HighScoreScene::Load()
         game->SetLastScore(0);
     }
     const Rect& box = game->GetHighScoreBox();
-    page.Build(game, tables.BuildText(), box, kTextCentred, static_cast<float>(box.top + box.top / 2));
+    // A long name keeps to one line, cut at the box, instead of wrapping onto the next (the wrap
+    // keeps a line narrower than the box, hence the pixel less).
+    String text = tables.BuildText(game->GetFont(), box.right - box.left - 1);
+    page.Build(game, text, box, kTextCentred, static_cast<float>(box.top + box.top / 2));
     page.StartMenu("HIGHSCORE");
     return true;
 }

@@ -12,7 +12,9 @@ public:
     HighScoreScene();
 
     bool Load() override;    // reads the tables, hands over to the name entry or files, builds the page
-    bool Unload() override;  // writes the tables through a temporary renamed over the file
+    // Files this visit's new score into the file as it is now (another game's scores stay) and writes
+    // it through the safe writer; a file found unreadable is left alone.
+    bool Unload() override;
     bool Render() override;  // the page, and under its frame the score of the level that just ended
 
     int32_t GetShownScore() const { return shownScore; }  // -1: none

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "data/FileStream.h"
+#include "gfx/BitmapFont.h"
 #include "data/SafeFile.h"
 #include "data/StreamValues.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 const int32_t kDefaultScores[HighScoreTables::kEntries] = {30000, 50000, 70000, 100000, 200000};
 const char* const kDefaultName = "QTX";
+const char* const kCut = "...";
 
 // One entry as stored; false when the bytes run out or the length cannot be a name.
 bool ReadEntry(InputStream* in, HighScoreEntry* entry)
@@ -124,16 +126,24 @@ void HighScoreTables::SetDefaults()
 
 HighScoreFileState HighScoreTables::Load(const String& path)
 {
-    FileInputStream in(path);
-    if (!in.IsOpen()) {
+    newCount = 0;
+    return ReadFile(path);
+}
+
+HighScoreFileState HighScoreTables::ReadFile(const String& path)
+{
+    FileInputStream in;
+    StateFileOpen opened = OpenStateFile(in, path);
+    if (opened != kStateFileOpened) {
         SetDefaults();
-        return kHighScoreFileMissing;
+        return opened == kStateFileMissing ? kHighScoreFileMissing : kHighScoreFileUnreadable;
     }
     bool whole = Read(&in);
+    bool failed = StateFileReadFailed(in, path);
     in.Close();
-    if (!whole) {
+    if (failed || !whole) {
         SetDefaults();
-        return kHighScoreFileDamaged;
+        return failed ? kHighScoreFileUnreadable : kHighScoreFileDamaged;
     }
     return kHighScoreFileRead;
 }
@@ -170,17 +180,31 @@ bool HighScoreTables::Write(OutputStream* out) const
     return true;
 }
 
-bool HighScoreTables::Save(const String& path) const
+bool HighScoreTables::Save(const String& path)
 {
     SafeFileOutputStream out;
     if (!out.Open(path)) {
         return false;
     }
+    // Under the lock: what another game saved since this one read the file is kept.
+    if (ReadFile(path) == kHighScoreFileUnreadable) {
+        out.Abandon();
+        return false;
+    }
+    FileNewEntries();
     if (!Write(&out)) {
         out.Abandon();
         return false;
     }
     return out.Commit();
+}
+
+void HighScoreTables::FileNewEntries()
+{
+    for (int32_t i = 0; i < newCount; ++i) {
+        Place(newEntries[i].table, newEntries[i].score, newEntries[i].name);
+    }
+    newCount = 0;  // filed into the tables now held: not new to the next save
 }
 
 int32_t HighScoreTables::TableIndex(int32_t level)
@@ -205,6 +229,20 @@ void HighScoreTables::File(int32_t table, int32_t score, const String& name)
     if (!Qualifies(table, score)) {
         return;
     }
+    if (newCount < kMaxNewEntries) {
+        NewEntry& entry = newEntries[newCount++];
+        entry.table = table;
+        entry.score = score;
+        entry.name = name;
+    }
+    Place(table, score, name);
+}
+
+void HighScoreTables::Place(int32_t table, int32_t score, const String& name)
+{
+    if (!Qualifies(table, score)) {
+        return;  // another game's scores, read again, may have pushed it out
+    }
     HighScoreTable& t = tables[table];
     t.RemoveAt(0);
     for (int32_t i = 0; i < t.Count(); ++i) {
@@ -217,7 +255,26 @@ void HighScoreTables::File(int32_t table, int32_t score, const String& name)
 }
 
 // The page text written into `out`, or only measured when it is null; returns its length.
-int32_t HighScoreTables::WritePage(char* out) const
+namespace {
+
+// The longest start of the name that fits with "..." after it; the name itself when it fits.
+String CutToWidth(const BitmapFont& font, const String& name, int32_t width)
+{
+    if (font.GetTextWidth(name) <= width) {
+        return name;
+    }
+    for (int32_t keep = name.Length() - 1; keep > 0; --keep) {
+        String cut = String(name.CStr(), keep) + kCut;
+        if (font.GetTextWidth(cut) <= width) {
+            return cut;
+        }
+    }
+    return String(kCut);
+}
+
+}  // namespace
+
+int32_t HighScoreTables::WritePage(char* out, const BitmapFont* font, int32_t width) const
 {
     int32_t n = 0;
     auto put = [out, &n](const char* text, int32_t count) {
@@ -238,7 +295,12 @@ int32_t HighScoreTables::WritePage(char* out) const
         text(" :\r\n\r\n");
         for (int32_t e = tables[t].Count() - 1; e >= 0; --e) {
             const HighScoreEntry& entry = tables[t].Get(e);
-            put(entry.name.CStr(), entry.name.Length());
+            if (font) {
+                String shown = CutToWidth(*font, entry.name, width);
+                put(shown.CStr(), shown.Length());
+            } else {
+                put(entry.name.CStr(), entry.name.Length());
+            }
             text("\r\nScore :     ");
             number(entry.score);
             text("\r\n\r\n");
@@ -249,11 +311,11 @@ int32_t HighScoreTables::WritePage(char* out) const
 }
 
 // Measured, then written into one buffer: the page is two allocations, not one per piece.
-String HighScoreTables::BuildText() const
+String HighScoreTables::BuildText(const BitmapFont* font, int32_t width) const
 {
-    int32_t length = WritePage(nullptr);
+    int32_t length = WritePage(nullptr, font, width);
     char* page = new char[static_cast<size_t>(length)];
-    WritePage(page);
+    WritePage(page, font, width);
     String text(page, length);
     delete[] page;
     return text;

@@ -5,6 +5,8 @@
 
 #include "core/String.h"
 
+class BitmapFont;
+
 class InputStream;
 class OutputStream;
 
@@ -41,9 +43,10 @@ private:
 
 // What reading "Data\Highscore.dat" found.
 enum HighScoreFileState {
-    kHighScoreFileRead = 0,     // fifteen sound entries
-    kHighScoreFileMissing = 1,  // no file: defaults, and the file is made on the next save
-    kHighScoreFileDamaged = 2   // short, or a negative or implausible name length: defaults
+    kHighScoreFileRead = 0,       // fifteen sound entries
+    kHighScoreFileMissing = 1,    // no file: defaults, and the file is made on the next save
+    kHighScoreFileDamaged = 2,    // short, or a negative or implausible name length: defaults
+    kHighScoreFileUnreadable = 3  // there but not readable: reported, defaults, never written this run
 };
 
 // Owned by the high score scene. The file holds the level 1, 2 and 3 tables, each entry as name
@@ -60,10 +63,15 @@ public:
     const HighScoreTable& Table(int32_t index) const { return tables[index]; }
 
     void SetDefaults();  // 30000, 50000, 70000, 100000 and 200000, all "QTX", in every table
-    // Reads the file at a full game path; anything but a whole file leaves the default tables.
+    // Reads the file at a full game path; anything but a whole file leaves the default tables. Scores
+    // filed before are forgotten: the tables are the file's.
     HighScoreFileState Load(const String& path);
-    // Writes the three tables through a temporary renamed over the file; false when it could not.
-    bool Save(const String& path) const;
+    // Files this object's new entries (those given to File since the last Load or Save) into the file
+    // as it is now: with the state folder locked, the file is read again, the entries filed into what
+    // it holds (the defaults when it is missing or damaged) and the result written back, so a score
+    // another game saved meanwhile stays. The tables become the written ones. False when it could not
+    // be written (reported), or the file is unreadable (reported when found; left as it is).
+    bool Save(const String& path);
     // The fifteen entries as the file holds them, from or to any stream; Read changes nothing
     // unless the stream held all fifteen.
     bool Read(InputStream* in);
@@ -77,11 +85,25 @@ public:
     // Drops the lowest entry and inserts the score below every entry of an equal or higher score.
     // Nothing happens when the score does not qualify.
     void File(int32_t table, int32_t score, const String& name);
-    // The page text: title, then each level's entries from the highest down.
-    String BuildText() const;
+    // The page text: title, then each level's entries from the highest down. With a font, a name
+    // wider than `width` pixels in it is cut to what fits followed by "...", so it keeps to one line.
+    String BuildText(const BitmapFont* font = nullptr, int32_t width = 0) const;
 
 private:
-    int32_t WritePage(char* out) const;
+    struct NewEntry {
+        int32_t table = 0;
+        int32_t score = 0;
+        String name;
+    };
+
+    int32_t WritePage(char* out, const BitmapFont* font, int32_t width) const;
+    HighScoreFileState ReadFile(const String& path);
+    void FileNewEntries();
+    void Place(int32_t table, int32_t score, const String& name);  // File without noting it as new
 
     HighScoreTable tables[kLevels];
+    // Filed since the tables were read: a table holds five entries, so a visit files at most a few.
+    static constexpr int32_t kMaxNewEntries = kLevels * kEntries;
+    NewEntry newEntries[kMaxNewEntries];
+    int32_t newCount = 0;
 };

@@ -1,6 +1,11 @@
 // LoadScene.cpp: fonts, logo, sound setting, the sprite collection with its progress frames, the wait.
 #include "scenes/LoadScene.h"
 
+#include <cstdio>
+
+#include "game/SceneNames.h"
+#include "platform/Platform.h"
+
 #include "data/ProgramFolder.h"
 #include "engine/World.h"
 #include "gfx/Gf2D.h"
@@ -47,25 +52,48 @@ bool LoadScene::Unload()
 bool LoadScene::Update(float, bool)
 {
     if (!loaded) {
-        LoadCollection();
         loaded = true;
-    } else if (GetTime() > kShowSeconds) {
-        RequestScene("STD_TITLE");
+        return LoadCollection();
+    }
+    if (GetTime() > kShowSeconds) {
+        RequestScene(kSceneTitle);
     }
     return true;
 }
 
-void LoadScene::LoadCollection()
+bool LoadScene::LoadCollection()
 {
     World* world = GetWorld();
     if (world->GetSpriteFilePath().IsEmpty()) {
-        return;
+        return true;
     }
     SurfaceCache* cache = world->GetSurfaceCache();
     world->GetSprites()->SetOwner(cache);
     cache->SetProgressListener(this);
-    world->GetSprites()->LoadFromFile(world->GetSpriteFilePath());
+    bool read = world->GetSprites()->LoadFromFile(world->GetSpriteFilePath());
     cache->SetProgressListener(nullptr);
+    if (!read) {
+        ReportDamagedPack();
+        world->SetExitStatus(1);
+    }
+    return read;
+}
+
+// A game without its sprites has no menu to play: the player is told where the pack lies and what is
+// wrong with it, and the run ends.
+void LoadScene::ReportDamagedPack()
+{
+    const String& path = GetWorld()->GetSpriteFilePath();
+    char real[4096];
+    int32_t cut = PlatResolvePath(path.CStr(), real, sizeof real);
+    // "DIR/Data/std.gan": the pack is DIR, and the file is named as it lies in it.
+    for (int32_t slashes = 0; cut > 0 && slashes < 2;) {
+        slashes += real[--cut] == '/' ? 1 : 0;
+    }
+    String pack = cut > 0 ? String(real, cut) : String(real[0] == '/' ? "/" : ".");
+    const char* inPack = real + cut + (real[cut] == '/' ? 1 : 0);
+    std::fprintf(stderr, "velmarine: the data pack in %s is damaged: %s %s\n", pack.CStr(), inPack,
+                 GetWorld()->GetSprites()->GetLoadError().CStr());
 }
 
 bool LoadScene::Render()

@@ -4,21 +4,23 @@
 
 #include <cstdint>
 
-#include "engine/Scene.h"
 #include "engine/SurfaceCache.h"
+#include "game/GameScene.h"
 #include "sprite/BitmapHandle.h"
 
 class World;
 
 // While the collection loads the scene is the surface cache's progress listener: every new bitmap
 // draws and presents one frame at once, outside the world's render.
-class LoadScene : public Scene, public ProgressListener {
+class LoadScene : public GameScene, public ProgressListener {
 public:
     LoadScene();
 
     bool Load() override;                        // fonts, logo, sound setting
     bool Unload() override;                      // gives the logo back to the cache
-    bool Update(float dt, bool paused) override; // the collection on the first update, then the 4 s wait
+    // The collection on the first update, then the 4 s wait. A collection that does not load is said
+    // on stderr, sets the exit status 1 and ends the run (false).
+    bool Update(float dt, bool paused) override;
     bool Render() override;                      // the full bar
 
     // Clears the back buffer, copies the logo at (0, 0), the grey outline (70, 240)-(170, 243) and the
@@ -34,7 +36,8 @@ public:
 
 private:
     World* GetWorld() const;
-    void LoadCollection();
+    bool LoadCollection();
+    void ReportDamagedPack();
 
     BitmapHandle logo;
     bool loaded;

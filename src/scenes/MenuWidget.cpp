@@ -35,7 +35,8 @@ SpriteObj* Layer(const SpriteAnimation* anim, int32_t index) { return anim ? ani
 }  // namespace
 
 MenuInput::MenuInput()
-    : confirm(false), up(false), down(false), left(false), right(false), back(false), tapped(false)
+    : confirm(false), up(false), down(false), left(false), right(false), back(false), tapped(false),
+      hovered(false)
 {
 }
 
@@ -48,12 +49,19 @@ MenuInput GatherMenuInput(World* world)
     result.down = TakeReleased(input, kKeySlotDown);
     result.left = TakeReleased(input, kKeySlotLeft);
     result.right = TakeReleased(input, kKeySlotRight);
-    result.back = TakeReleased(input, kKeySlotB);
+    bool buttonA = TakeReleased(input, kKeySlotA);
+    result.back = TakeReleased(input, kKeySlotB) || buttonA;
     if (input->stylusDown != 0) {
         input->stylusDown = 0;
         result.tapped = true;
         result.tapPoint = Vector2(static_cast<float>(input->stylusDownPoint.x),
                                   static_cast<float>(input->stylusDownPoint.y));
+    }
+    if (input->stylusHover != 0) {
+        input->stylusHover = 0;
+        result.hovered = true;
+        result.hoverPoint = Vector2(static_cast<float>(input->stylusHoverPoint.x),
+                                    static_cast<float>(input->stylusHoverPoint.y));
     }
     return result;
 }
@@ -70,7 +78,7 @@ void ApproachPoint(Vector2* p, const Vector2& q, float dt, float rate)
 }
 
 MenuWidget::MenuWidget()
-    : selected(0), state(kMenuIdle), cursorAlign(kAlignTopLeft), backdrop(nullptr), cursorSprite(nullptr),
+    : selected(0), backItem(-1), state(kMenuIdle), cursorAlign(kAlignTopLeft), backdrop(nullptr), cursorSprite(nullptr),
       noSelectIn(nullptr), selectIn(nullptr), noSelectWait(nullptr), selectWait(nullptr), noSelectOut(nullptr),
       selectOut(nullptr), cursorStart(30.0f, 940.0f), totalTime(0.0f), selectTime(0.0f), stateTime(0.0f),
       visible(false), outOnConfirm(true), confirmed(false)
@@ -183,10 +191,18 @@ bool MenuWidget::UpdateWait(const MenuInput& input)
     }
     int32_t before = selected;
     Navigate(input);
+    if (input.hovered) {
+        HoverAt(input.hoverPoint);
+    }
+    bool goBack = input.back && backItem >= 0 && backItem < noSelectWait->GetObjectCount();
+    if (goBack) {
+        selected = backItem;
+    }
     if (selected != before) {
         selectTime = 0.0f;
     }
-    if (input.confirm) {
+    // Back goes back as the Back item does when confirmed.
+    if (input.confirm || goBack) {
         Confirm();
     }
     if (input.tapped) {
@@ -201,6 +217,15 @@ bool MenuWidget::UpdateWait(const MenuInput& input)
         }
     }
     return true;
+}
+
+// A mouse over an item selects it, so its first click confirms; between items the selection stays.
+void MenuWidget::HoverAt(const Vector2& at)
+{
+    int32_t hit = noSelectWait->HitTest(at, Vector2(0.0f, 0.0f), stateTime, 0);
+    if (hit != -1) {
+        selected = hit;
+    }
 }
 
 void MenuWidget::Confirm()

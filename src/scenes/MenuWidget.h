@@ -29,22 +29,26 @@ enum MenuAlign {
     kAlignTopLeft = kAlignLeft | kAlignTop  // what every menu of the game uses
 };
 
-// One frame's input for a menu: released keys, and a stylus-down with its point ((0, 0) without one).
+// One frame's input for a menu: released keys, a stylus-down with its point ((0, 0) without one), and
+// the last move of a pointer with no button held (a mouse over the screen) with its point.
 struct MenuInput {
     bool confirm;
     bool up;
     bool down;
     bool left;
     bool right;
-    bool back;       // collected only so that the B key's event is cleared; the widget ignores it
+    bool back;       // A or B released: confirms the widget's back item, when it has one
     bool tapped;
     Vector2 tapPoint;
+    bool hovered;
+    Vector2 hoverPoint;
 
-    MenuInput();     // everything false, tapPoint (0, 0)
+    MenuInput();     // everything false, both points (0, 0)
 };
 
-// Reads and clears the world's released flags of start, up, down, left, right and B, then its stylus
-// down flag. Called by every menu scene once per unpaused Update, before MenuWidget::Update.
+// Reads and clears the world's released flags of start, up, down, left, right, A and B, then its
+// stylus down and hover flags. Called by every menu scene once per unpaused Update, before
+// MenuWidget::Update.
 MenuInput GatherMenuInput(World* world);
 
 // Moves p towards q by (q - p) * dt * rate; snaps p onto q when the x coordinate overshoots.
@@ -73,6 +77,8 @@ public:
     int32_t ChosenIndex() const { return confirmed ? selected : -1; }
     // Wait becomes Out with its clock at 0; nothing in any other state. Used by the text page's back.
     void ForceOut();
+    // The item that A and B confirm (the scene's Back), or -1 for none (the default). Set after Setup.
+    void SetBackItem(int32_t item) { backItem = item; }
 
     MenuState GetState() const { return state; }
     int32_t GetSelected() const { return selected; }
@@ -85,12 +91,14 @@ public:
 
 private:
     void AimCursor();                        // the target from the phase's selected-item bounds
-    bool UpdateWait(const MenuInput& input); // steps W1..W4
+    bool UpdateWait(const MenuInput& input); // keys, hover, back, confirm, tap
     void Navigate(const MenuInput& input);   // the key move over noSelectWait's layers
+    void HoverAt(const Vector2& at);         // the hovering pointer selects the item under it
     void Confirm();
     void DrawItems(Gf2D* display, const SpriteAnimation* plain, const SpriteAnimation* chosen) const;
 
     int32_t selected;
+    int32_t backItem;
     MenuState state;
     int32_t cursorAlign;
     SpriteAnimation* backdrop;

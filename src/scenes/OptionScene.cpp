@@ -1,19 +1,39 @@
 // OptionScene.cpp: the sound setting's menu, its file and the menu music it stops or restarts.
 #include "scenes/OptionScene.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
+#include "game/SceneNames.h"
+#include "gfx/Gf2D.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/SoundSetting.h"
+#include "sprite/SpriteAnimation.h"
+#include "sprite/SpriteObj.h"
 
-OptionScene::OptionScene() {}
+namespace {
 
-GameWorld* OptionScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
+const Color kMarkColour(0x8CFFB0);
+const Color kMarkShadow(0x062A18);
+
+// A tick whose left end is at (x, y): down to the right, then up, three pixels thick.
+void DrawTick(Gf2D* display, int32_t x, int32_t y, Color colour)
+{
+    for (int32_t d = -1; d <= 1; ++d) {
+        display->DrawLine(x, y + d, x + 4, y + 4 + d, colour);
+        display->DrawLine(x + 4, y + 4 + d, x + 12, y - 5 + d, colour);
+    }
+}
+
+}  // namespace
+
+OptionScene::OptionScene() : waitingItems(nullptr) {}
 
 bool OptionScene::Load()
 {
     GameWorld* game = Game();
     MenuSprites sprites = FindMenuSprites(game, "OPTION_BG", "OPTION_SELECTION", "OPTION");
     StartMenu(&menu, sprites, game->IsSoundEnabled() ? kSoundOn : kSoundOff, Vector2(30.0f, 500.0f), false);
+    waitingItems = sprites.noSelectWait;
+    menu.SetBackItem(kBack);
     return true;
 }
 
@@ -31,7 +51,7 @@ bool OptionScene::Update(float dt, bool paused)
     }
     Apply(menu.ChosenIndex());
     if (menu.GetState() == kMenuIdle) {
-        RequestScene("STD_MAINMENU");
+        RequestScene(kSceneMainMenu);
     }
     return true;
 }
@@ -59,5 +79,23 @@ void OptionScene::Apply(int32_t chosen)
 bool OptionScene::Render()
 {
     menu.Render(Game()->GetDisplay());
+    DrawOnMark();
     return true;
+}
+
+// The selection follows the cursor, so it cannot say which setting is on: a tick beside that item
+// does, while the menu waits.
+void OptionScene::DrawOnMark() const
+{
+    const SpriteObj* item = waitingItems && menu.GetState() == kMenuWait
+                                ? waitingItems->GetObject(Game()->IsSoundEnabled() ? kSoundOn : kSoundOff)
+                                : nullptr;
+    Rect bounds;
+    if (!item || !item->GetBounds(menu.GetStateTime(), &bounds)) {
+        return;
+    }
+    int32_t x = bounds.right + 6;
+    int32_t y = (bounds.top + bounds.bottom) / 2;
+    DrawTick(Game()->GetDisplay(), x + 1, y + 1, kMarkShadow);
+    DrawTick(Game()->GetDisplay(), x, y, kMarkColour);
 }

@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
-#include "engine/Scene.h"
+#include "game/GameScene.h"
 #include "scenes/MenuWidget.h"
 
-class GameWorld;
+class SpriteAnimation;
 
 // Items: 0 sound on, 1 sound off, 2 back. Navigated with up and down only. Every choice plays the
 // menu out and returns to the main menu; there is one change per visit.
-class OptionScene : public Scene {
+class OptionScene : public GameScene {
 public:
     static constexpr int32_t kSoundOn = 0;
     static constexpr int32_t kSoundOff = 1;
@@ -20,13 +20,14 @@ public:
 
     bool Load() override;                        // the menu, starting on the current setting
     bool Update(float dt, bool paused) override; // false only when the menu's update fails
-    bool Render() override;                      // the menu
+    bool Render() override;                      // the menu, a tick beside the setting that is on
 
     const MenuWidget& GetMenu() const { return menu; }
 
 private:
-    GameWorld* Game() const;
     void Apply(int32_t chosen);
+    void DrawOnMark() const;
 
     MenuWidget menu;
+    SpriteAnimation* waitingItems;  // the items' places while the menu waits; not owned, may be null
 };

@@ -16,11 +16,13 @@ String SettingPath() { return ProgramFolder() + "Data\\Sound.dat"; }
 int32_t ReadSoundSetting()
 {
     int32_t enabled = 1;
-    FileInputStream in(SettingPath());
-    if (in.IsOpen()) {
-        // A short file leaves the default: a partly read flag would be garbage.
-        ReadInt32(&in, &enabled);
-        in.Close();
+    int32_t read = 1;
+    FileInputStream in;
+    // A short file leaves the default: a partly read flag would be garbage. One that cannot be read
+    // is reported and kept (the options then change the setting for this run only).
+    if (OpenStateFile(in, SettingPath()) == kStateFileOpened && ReadInt32(&in, &read) &&
+        !StateFileReadFailed(in, SettingPath())) {
+        enabled = read;
     }
     return enabled;
 }

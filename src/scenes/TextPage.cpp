@@ -1,8 +1,9 @@
 // TextPage.cpp: the outlined page rendered once, its auto-scroll, scroll items and follow.
 #include "scenes/TextPage.h"
 
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "engine/World.h"
+#include "game/SceneNames.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
@@ -67,6 +68,7 @@ void TextPage::StartMenu(const String& prefix)
         sprites = FindMenuSprites(world, prefix + "_FG", prefix + "_SELECTION", prefix);
     }
     ::StartMenu(&menu, sprites, kBack, Vector2(30.0f, 500.0f), false);
+    menu.SetBackItem(kBack);
 }
 
 bool TextPage::Update(Scene* scene, float dt, const MenuInput& input)
@@ -91,7 +93,7 @@ bool TextPage::Update(Scene* scene, float dt, const MenuInput& input)
         break;
     }
     if (menu.GetState() == kMenuIdle && scene != nullptr) {
-        scene->RequestScene("STD_MAINMENU");
+        scene->RequestScene(kSceneMainMenu);
     }
     Follow(dt);
     return true;
@@ -158,8 +160,6 @@ bool TextPage::Render(Gf2D* display) const
 }
 
 TextPageScene::TextPageScene() {}
-
-GameWorld* TextPageScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
 
 bool TextPageScene::Update(float dt, bool paused)
 {

@@ -1,7 +1,7 @@
 // BitmapHandle.cpp: acquiring and releasing one cached bitmap under its upper-cased path.
 #include "sprite/BitmapHandle.h"
 
-#include "engine/SurfaceCache.h"
+#include "sprite/BitmapStore.h"
 #include "gfx/Surface.h"
 
 BitmapHandle::BitmapHandle() : cache(nullptr), holding(0), record(nullptr) {}

@@ -6,7 +6,7 @@
 #include "core/String.h"
 
 class Surface;
-class SurfaceCache;
+class BitmapStore;
 struct SurfaceRecord;
 
 // Used by every sprite picture and by the loading scene for its logo.
@@ -15,7 +15,7 @@ public:
     BitmapHandle();   // unbound, holding nothing
     ~BitmapHandle();  // Release
 
-    void Bind(SurfaceCache* newCache) { cache = newCache; }   // the cache later acquires go through
+    void Bind(BitmapStore* newCache) { cache = newCache; }   // the cache later acquires go through
     // Upper-cases the path and acquires it from the cache, releasing any bitmap held first.
     // False without a cache, when that release fails, or when the cache refuses the name.
     bool Acquire(const String& fullPath);
@@ -31,7 +31,7 @@ private:
     BitmapHandle(const BitmapHandle&) = delete;
     BitmapHandle& operator=(const BitmapHandle&) = delete;
 
-    SurfaceCache* cache;
+    BitmapStore* cache;
     int32_t holding;
     SurfaceRecord* record;
     String name;

@@ -11,7 +11,7 @@ SpriteAnimation::~SpriteAnimation()
     Clear();
 }
 
-bool SpriteAnimation::SetOwner(SurfaceCache* cache) { return SetOwnerOnce(&owner, cache, layers); }
+bool SpriteAnimation::SetOwner(BitmapStore* cache) { return SetOwnerOnce(&owner, cache, layers); }
 
 bool SpriteAnimation::Draw(Gf2D* display, const Vector2& origin, float t) const
 {

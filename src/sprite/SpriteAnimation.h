@@ -8,7 +8,7 @@
 
 class Gf2D;
 class SpriteObj;
-class SurfaceCache;
+class BitmapStore;
 class SpriteRecordReader;
 
 // Scenes keep plain pointers to the animations they show; the sprite owns them. Absent layers are
@@ -18,8 +18,8 @@ public:
     SpriteAnimation();
     ~SpriteAnimation();  // Clear
 
-    bool SetOwner(SurfaceCache* cache);     // passed down to every layer; a set owner stays
-    SurfaceCache* GetOwner() const { return owner; }
+    bool SetOwner(BitmapStore* cache);     // passed down to every layer; a set owner stays
+    BitmapStore* GetOwner() const { return owner; }
 
     int32_t GetObjectCount() const { return layers.Count(); }
     SpriteObj* GetObject(int32_t index) const { return layers.Get(index); }  // null outside the range or absent
@@ -42,5 +42,5 @@ private:
     SpriteAnimation& operator=(const SpriteAnimation&) = delete;
 
     OwnedList<SpriteObj> layers;
-    SurfaceCache* owner;
+    BitmapStore* owner;
 };

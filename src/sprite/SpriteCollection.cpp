@@ -1,6 +1,7 @@
 // SpriteCollection.cpp: sprite lookup by name and loading the collection file with its header checks.
 #include "sprite/SpriteCollection.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/Log.h"
@@ -18,7 +19,7 @@ SpriteCollection::~SpriteCollection()
     Clear();
 }
 
-bool SpriteCollection::SetOwner(SurfaceCache* cache) { return SetOwnerOnce(&owner, cache, sprites); }
+bool SpriteCollection::SetOwner(BitmapStore* cache) { return SetOwnerOnce(&owner, cache, sprites); }
 
 int32_t SpriteCollection::FindSprite(const String& spriteName) const
 {
@@ -53,12 +54,30 @@ bool SpriteCollection::ReadFromStream(SpriteRecordReader& reader)
     return ReadRecordList(reader, &sprites, owner);
 }
 
+namespace {
+
+String Decimal(int64_t value)
+{
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+    return String(digits);
+}
+
+}  // namespace
+
+bool SpriteCollection::Refuse(const String& reason, const String& logLine)
+{
+    loadError = reason;
+    WriteLog(logLine);
+    return false;
+}
+
 bool SpriteCollection::LoadFromFile(const String& path)
 {
+    loadError.Clear();
     FileInputStream stream(path);
     if (!stream.IsOpen()) {
-        WriteLog(String("Can't open file in SpriteCollection::LoadFromFile:") + path);
-        return false;
+        return Refuse("cannot be opened", String("Can't open file in SpriteCollection::LoadFromFile:") + path);
     }
     SpriteRecordReader reader(&stream, stream.Size(), ProgramFolder());
     int32_t magicLength = 0;
@@ -70,22 +89,26 @@ bool SpriteCollection::LoadFromFile(const String& path)
         headerOk = false;
     }
     if (!headerOk) {
-        WriteLog(String("Error : Invalid file header in SpriteObj::LoadFromFile:") + path);
-        stream.Close();
-        return false;
+        return Refuse("has no sprite collection header",
+                      String("Error : Invalid file header in SpriteObj::LoadFromFile:") + path);
     }
     if (version != kVersion) {
-        WriteLog(String("Error : Invalid version in SpriteCollection::LoadFromFile:") + path);
-        stream.Close();
-        return false;
+        return Refuse(String("has version ") + String(version, 10) + ", not 1",
+                      String("Error : Invalid version in SpriteCollection::LoadFromFile:") + path);
     }
     bool read = ReadFromStream(reader);
     stream.Close();
-    if (!read || reader.Failed()) {
-        // A damaged file must not leave half a collection behind; bitmaps already bound go back now.
-        Clear();
-        WriteLog(String("Error : Invalid file header in SpriteObj::LoadFromFile:") + path);
-        return false;
+    if (read && !reader.Failed()) {
+        return true;
     }
-    return true;
+    // A damaged file must not leave half a collection behind; bitmaps already bound go back now.
+    Clear();
+    String at = Decimal(reader.FailedAt());
+    if (reader.EndedEarly()) {
+        String where = String("(a record at byte ") + at + " reaches past its end at byte " + Decimal(reader.Size()) + ")";
+        return Refuse(String("ends early ") + where,
+                      String("Error : File ends early ") + where + " in SpriteCollection::LoadFromFile:" + path);
+    }
+    return Refuse(String("holds a damaged record at byte ") + at,
+                  String("Error : Damaged record at byte ") + at + " in SpriteCollection::LoadFromFile:" + path);
 }

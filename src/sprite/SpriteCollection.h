@@ -8,7 +8,7 @@
 
 class Sprite;
 class SpriteAnimation;
-class SurfaceCache;
+class BitmapStore;
 class SpriteRecordReader;
 
 // Owned by the world and filled once by the loading scene, after SetOwner(the world's surface cache).
@@ -17,8 +17,8 @@ public:
     SpriteCollection();
     ~SpriteCollection();  // Clear
 
-    bool SetOwner(SurfaceCache* cache);     // passed down to every sprite; a set owner stays; null fails
-    SurfaceCache* GetOwner() const { return owner; }
+    bool SetOwner(BitmapStore* cache);     // passed down to every sprite; a set owner stays; null fails
+    BitmapStore* GetOwner() const { return owner; }
 
     int32_t GetSpriteCount() const { return sprites.Count(); }
     Sprite* GetSprite(int32_t index) const { return sprites.Get(index); }  // null outside the range or absent
@@ -34,6 +34,9 @@ public:
     // that does not open or has a bad header or version leaves the collection unchanged; damaged
     // records (ending early, inconsistent or impossible counts) leave it empty. True when it was read.
     bool LoadFromFile(const String& path);
+    // Why the last LoadFromFile refused the file, in words that follow its name ("ends early (a record
+    // at byte 4980 reaches past its end at byte 5000)"); empty after a load that succeeded.
+    const String& GetLoadError() const { return loadError; }
     // Reads the collection record; false when it is damaged.
     bool ReadFromStream(SpriteRecordReader& reader);
 
@@ -45,6 +48,9 @@ private:
     SpriteCollection(const SpriteCollection&) = delete;
     SpriteCollection& operator=(const SpriteCollection&) = delete;
 
+    bool Refuse(const String& reason, const String& logLine);  // keeps the reason, logs the line: false
+
     OwnedList<Sprite> sprites;
-    SurfaceCache* owner;
+    BitmapStore* owner;
+    String loadError;
 };

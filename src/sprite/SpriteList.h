@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-class SurfaceCache;
+class BitmapStore;
 
 // Values in order. Grows to 2 x capacity + 1; Reserve sizes it exactly (the reader knows its counts).
 // Values move by swap (a text's buffer changes hands, it is not copied).
@@ -119,7 +119,7 @@ struct OptionalKey {
 // The owner rule of every sprite level: a null cache fails, an owner once set stays, and a new one is
 // passed down to every present child.
 template <typename T>
-bool SetOwnerOnce(SurfaceCache** owner, SurfaceCache* cache, const OwnedList<T>& children)
+bool SetOwnerOnce(BitmapStore** owner, BitmapStore* cache, const OwnedList<T>& children)
 {
     if (cache == nullptr) {
         return false;

@@ -123,7 +123,7 @@ SpriteObj::~SpriteObj()
     Clear();
 }
 
-bool SpriteObj::SetOwner(SurfaceCache* cache) { return SetOwnerOnce(&owner, cache, pictures); }
+bool SpriteObj::SetOwner(BitmapStore* cache) { return SetOwnerOnce(&owner, cache, pictures); }
 
 void SpriteObj::Clear()
 {

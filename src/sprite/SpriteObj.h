@@ -9,7 +9,7 @@
 
 class Gf2D;
 class SpritePicture;
-class SurfaceCache;
+class BitmapStore;
 class SpriteRecordReader;
 
 // Each track holds keys with ascending times; a looping track repeats over its duration (its last key's
@@ -20,8 +20,8 @@ public:
     SpriteObj();
     ~SpriteObj();  // Clear
 
-    bool SetOwner(SurfaceCache* cache);         // passed down to every picture; a set owner stays
-    SurfaceCache* GetOwner() const { return owner; }
+    bool SetOwner(BitmapStore* cache);         // passed down to every picture; a set owner stays
+    BitmapStore* GetOwner() const { return owner; }
 
     SpritePicture* GetPictureAt(float t) const;          // the picture key in force at t, or null
     bool GetPositionAt(float t, Vector2* out) const;     // false: no position at t
@@ -67,5 +67,5 @@ private:
     int32_t interpolatePositions;
     int32_t loopAlphas;
     int32_t interpolateAlphas;
-    SurfaceCache* owner;
+    BitmapStore* owner;
 };

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/Log.h"
-#include "engine/SurfaceCache.h"
+#include "sprite/BitmapStore.h"
 #include "gfx/Gf2D.h"
 #include "gfx/Surface.h"
 #include "sprite/BitmapHandle.h"
@@ -47,7 +47,7 @@ SpritePicture::~SpritePicture()
     Release();
 }
 
-bool SpritePicture::SetOwner(SurfaceCache* cache)
+bool SpritePicture::SetOwner(BitmapStore* cache)
 {
     if (cache == nullptr) {
         return false;
@@ -76,13 +76,6 @@ void SpritePicture::Release()
     }
     delete region;
     region = nullptr;
-}
-
-bool SpritePicture::SetImage(const String& fullPath)
-{
-    Release();
-    name = fullPath;
-    return AcquireImage();
 }
 
 bool SpritePicture::AcquireImage()

@@ -9,7 +9,7 @@
 class BitmapHandle;
 class Gf2D;
 class Surface;
-class SurfaceCache;
+class BitmapStore;
 class SpriteRecordReader;
 
 // Does not own its bitmap: it holds a handle into the owner's surface cache. A picture whose bitmap
@@ -21,12 +21,9 @@ public:
 
     // Sets the cache if none is set yet and binds a handle that holds nothing; a set owner stays.
     // False for a null cache.
-    bool SetOwner(SurfaceCache* cache);
-    SurfaceCache* GetOwner() const { return owner; }
+    bool SetOwner(BitmapStore* cache);
+    BitmapStore* GetOwner() const { return owner; }
 
-    // Releases the picture, then acquires the bitmap of that full path through a new handle bound to
-    // the owner. On success the path becomes the picture's name; on failure the picture is released again.
-    bool SetImage(const String& fullPath);
     // Gives the bitmap back, destroys the handle and the region, key and keyed to 0, name emptied.
     void Release();
     // Uses only `area` of the bitmap, cut to the bitmap's bounds so nothing outside it is ever read;
@@ -64,5 +61,5 @@ private:
     Color key;
     int32_t keyed;
     Rect* region;
-    SurfaceCache* owner;
+    BitmapStore* owner;
 };

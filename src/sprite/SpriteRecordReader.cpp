@@ -6,11 +6,14 @@
 
 #include "data/Stream.h"
 
-SpriteRecordReader::SpriteRecordReader(InputStream* source, int64_t size, const String& folder)
+SpriteRecordReader::SpriteRecordReader(InputStream* source, int64_t bytes, const String& folder)
     : stream(source),
-      remaining(size > 0 ? size : 0),
+      size(bytes > 0 ? bytes : 0),
+      remaining(size),
       programFolder(folder),
       failed(false),
+      endedEarly(false),
+      failedAt(0),
       text(nullptr),
       textCapacity(0),
       bufferPos(0),
@@ -19,6 +22,15 @@ SpriteRecordReader::SpriteRecordReader(InputStream* source, int64_t size, const 
 }
 
 SpriteRecordReader::~SpriteRecordReader() { delete[] text; }
+
+void SpriteRecordReader::Stop(bool atEnd)
+{
+    if (!failed) {
+        failed = true;
+        endedEarly = atEnd;
+        failedAt = size - remaining;
+    }
+}
 
 bool SpriteRecordReader::Refill()
 {
@@ -33,13 +45,13 @@ bool SpriteRecordReader::Refill()
 bool SpriteRecordReader::ReadBytes(void* out, int32_t count)
 {
     if (failed || count < 0 || count > remaining) {
-        failed = true;
+        Stop(count > remaining);
         return false;
     }
     uint8_t* dest = static_cast<uint8_t*>(out);
     while (count > 0) {
         if (bufferPos == bufferLen && !Refill()) {
-            failed = true;  // the stream ended before the size it was said to have
+            Stop(true);  // the stream ended before the size it was said to have
             return false;
         }
         int32_t chunk = bufferLen - bufferPos < count ? bufferLen - bufferPos : count;
@@ -69,7 +81,7 @@ bool SpriteRecordReader::ReadText(const char** stored, const char** inFolder)
         return false;
     }
     if (length > remaining) {
-        failed = true;
+        Stop(true);
         return false;
     }
     length = length > 0 ? length : 0;
@@ -80,7 +92,7 @@ bool SpriteRecordReader::ReadText(const char** stored, const char** inFolder)
         wanted = wanted < 256 ? 256 : wanted;
         char* grown = new (std::nothrow) char[static_cast<size_t>(wanted)];
         if (grown == nullptr) {
-            failed = true;
+            Stop(false);
             return false;
         }
         memcpy(grown, programFolder.CStr(), static_cast<size_t>(folderLength));
@@ -118,7 +130,7 @@ bool SpriteRecordReader::ReadCount(int32_t* count, int32_t minBytesEach)
         return false;
     }
     if (*count < 0 || static_cast<int64_t>(*count) * minBytesEach > remaining) {
-        failed = true;
+        Stop(*count >= 0);  // more elements than the rest of the file holds: it ends early
         return false;
     }
     return true;

@@ -48,9 +48,13 @@ public:
     // A list count: refused (and the reader failed) when negative or when the remaining bytes cannot
     // hold `count` elements of at least `minBytesEach` bytes.
     bool ReadCount(int32_t* count, int32_t minBytesEach);
-    void Fail() { failed = true; }  // for consistency errors the records find themselves
+    void Fail() { Stop(false); }  // for consistency errors the records find themselves
 
     bool Failed() const { return failed; }
+    // Whether the failure was the file ending early: a value, a text or a list reaching past its end.
+    bool EndedEarly() const { return endedEarly; }
+    int64_t FailedAt() const { return failedAt; }  // the byte (from the reader's start) where it failed
+    int64_t Size() const { return size; }
     const String& GetProgramFolder() const { return programFolder; }
 
     ~SpriteRecordReader();
@@ -65,12 +69,16 @@ private:
                (static_cast<uint32_t>(b[3]) << 24);
     }
     bool ReadIntAcross(int32_t* value);  // a value split between buffer fills, or a failed read
+    void Stop(bool atEnd);               // the first failure is kept: where, and whether it was the end
     bool Refill();
 
     InputStream* stream;
+    int64_t size;
     int64_t remaining;      // bytes not yet handed out, buffered ones included
     String programFolder;
     bool failed;
+    bool endedEarly;
+    int64_t failedAt;
     char* text;             // the program folder, then the last text read; grown as texts need
     int32_t textCapacity;
     uint8_t buffer[4096];
@@ -82,7 +90,7 @@ private:
 // present, a new T that carries `owner` and reads its own record. A record that only reports trouble
 // of its own (a bitmap that did not load) stays in the list; false when the file is damaged.
 template <typename T>
-bool ReadRecordList(SpriteRecordReader& reader, OwnedList<T>* list, SurfaceCache* owner)
+bool ReadRecordList(SpriteRecordReader& reader, OwnedList<T>* list, BitmapStore* owner)
 {
     int32_t count = 0;
     if (!reader.ReadCount(&count, 4) || !list->Reserve(count)) {

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "PngReader.h"
 #include "TestSupport.h"
+#include "app/Version.h"
 
 namespace {
 
@@ -27,12 +29,26 @@ std::string Slurp(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// The smallest data pack the start takes: an empty sprite collection (the magic text's length, the
+// text, version 1, no sprites), optionally cut to its first `keep` bytes.
+void PutPack(const ScratchFolder& folder, size_t keep = 36)
+{
+    std::vector<unsigned char> pack = {24, 0, 0, 0};
+    for (char c : std::string("QUENTAX_SPRITECOLLECTION")) {
+        pack.push_back(static_cast<unsigned char>(c));
+    }
+    pack.insert(pack.end(), {1, 0, 0, 0, 0, 0, 0, 0});
+    pack.resize(keep < pack.size() ? keep : pack.size());
+    folder.Write("Data/std.gan", pack);
+}
+
 }  // namespace
 
 TEST(CommandLine, ExitStatuses)
 {
     ScratchFolder folder;
     std::string dir = folder.path.string();
+    PutPack(folder);
     std::ofstream(folder / "good.txt") << "wait 2 frames\n";
     std::ofstream(folder / "bad.txt") << "wait 1\njump\n";
     const struct {
@@ -66,6 +82,14 @@ TEST(CommandLine, ExitStatuses)
         {"--record " + dir + "/missing/rec.txt", 2},
         {"--record " + dir, 2},
         {"--record", 2},
+        {"--headless --script " + dir + "/good.txt --stage-seed 5 --level-record " + dir + "/l.vmlr --stage-id a-1 --data " + dir, 0},
+        {"--headless --script " + dir + "/good.txt --level-record " + dir + "/l.vmlr --data " + dir, 2},
+        {"--headless --script " + dir + "/good.txt --stage-id a --data " + dir, 2},
+        {"--stage-seed 4294967296", 2},
+        {"--stage-seed 1 --level-record " + dir + "/missing/l.vmlr", 2},
+        {"--stage-seed 1 --level-record " + dir, 2},
+        {"--stage-seed 1 --stage-id 'a b'", 2},
+        {"--stage-seed 1 --stage-id " + std::string(65, 'x'), 2},
     };
     std::string out = (folder / "out.txt").string();
     for (const auto& c : cases) {
@@ -73,9 +97,49 @@ TEST(CommandLine, ExitStatuses)
     }
 }
 
+// A --data folder without a pack is refused as a start without one is; a collection that does not load
+// ends the run at the loading screen with 1 and says what is wrong with which file.
+TEST(CommandLine, MissingOrDamagedPackEndsWithOneAndSaysWhy)
+{
+    ScratchFolder folder;
+    std::string dir = folder.path.string();
+    std::ofstream(folder / "good.txt") << "wait 2\n";
+    std::vector<unsigned char> twoSprites = {24, 0, 0, 0};
+    for (char c : std::string("QUENTAX_SPRITECOLLECTION")) {
+        twoSprites.push_back(static_cast<unsigned char>(c));
+    }
+    twoSprites.insert(twoSprites.end(), {1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0});  // one absent, one missing
+    std::vector<unsigned char> version2 = twoSprites;
+    version2[28] = 2;
+    const std::string damaged = "velmarine: the data pack in " + dir + " is damaged: Data/std.gan ";
+    const struct {
+        const char* what;
+        std::vector<unsigned char> pack;  // Data/std.gan; "none" puts no file there
+        std::string said;
+    } cases[] = {
+        {"none", {}, "velmarine: no data pack found; looked for\n  " + dir + "/Data/std.gan\n"},
+        {"empty", {0}, damaged + "has no sprite collection header\n"},
+        {"cut in the header", std::vector<unsigned char>(twoSprites.begin(), twoSprites.begin() + 20),
+         damaged + "has no sprite collection header\n"},
+        {"version 2", version2, damaged + "has version 2, not 1\n"},
+        {"cut after a count", twoSprites,
+         damaged + "ends early (a record at byte 36 reaches past its end at byte 40)\n"},
+    };
+    std::string out = (folder / "out.txt").string();
+    for (const auto& c : cases) {
+        std::filesystem::remove(folder / "Data/std.gan");
+        if (std::string(c.what) != "none") {
+            folder.Write("Data/std.gan", std::string(c.what) == "empty" ? std::vector<unsigned char>() : c.pack);
+        }
+        EXPECT_EQ(RunGame("--headless --script " + dir + "/good.txt --data " + dir, out), 1) << c.what;
+        EXPECT_EQ(Slurp(out).substr(0, c.said.size()), c.said) << c.what;
+    }
+}
+
 TEST(CommandLine, MessagesSayWhatIsWrong)
 {
     ScratchFolder folder;
+    PutPack(folder);
     std::string out = (folder / "out.txt").string();
     std::ofstream(folder / "bad.txt") << "wait 1\njump\n";
     RunGame("--scale 99", out);
@@ -84,13 +148,17 @@ TEST(CommandLine, MessagesSayWhatIsWrong)
     EXPECT_NE(Slurp(out).find("unknown flag '--frobnicate'"), std::string::npos);
     RunGame("--headless --script " + (folder / "bad.txt").string() + " --data " + folder.path.string(), out);
     EXPECT_NE(Slurp(out).find("bad.txt: line 2: unknown command 'jump'"), std::string::npos);
+    RunGame("--help", out);  // the folder as a player types it, not the pack's own "Data\\"
+    EXPECT_NE(Slurp(out).find("its Data/ folder"), std::string::npos);
+    EXPECT_EQ(Slurp(out).find('\\'), std::string::npos);
     RunGame("--version", out);
-    EXPECT_NE(Slurp(out).find("Version 2.0"), std::string::npos);
+    EXPECT_EQ(Slurp(out), "Kestan Velmarine II, Version " VM_VERSION "\n");
 }
 
 TEST(CommandLine, HeadlessRunWritesScreenshotsAndRepeatsExactly)
 {
     ScratchFolder folder;
+    PutPack(folder);
     std::string dir = folder.path.string();
     std::ofstream(folder / "walk.txt") << "wait 0.5\nshot " << dir << "/a.png\nkey start\ntap 120 160\nwait 1\nshot "
                                        << dir << "/b.bmp\nshot " << dir << "/c.png\n";
@@ -110,6 +178,7 @@ TEST(CommandLine, HeadlessRunWritesScreenshotsAndRepeatsExactly)
 TEST(CommandLine, DoubleScreenShotsAreTwiceTheSize)
 {
     ScratchFolder folder;
+    PutPack(folder);
     std::string dir = folder.path.string();
     folder.Write("Double.qtx", {});
     std::ofstream(folder / "s.txt") << "wait 3 frames\nshot " << dir << "/d.png\n";
@@ -123,6 +192,7 @@ TEST(CommandLine, DoubleScreenShotsAreTwiceTheSize)
 TEST(CommandLine, UnwritableScreenshotFailsTheRun)
 {
     ScratchFolder folder;
+    PutPack(folder);
     std::string dir = folder.path.string();
     folder.Write("file", {1});
     std::ofstream(folder / "s.txt") << "shot " << dir << "/file/inside.png\n";
@@ -134,6 +204,7 @@ TEST(CommandLine, UnwritableScreenshotFailsTheRun)
 TEST(CommandLine, StartWithoutDisplay)
 {
     ScratchFolder folder;
+    PutPack(folder);
     std::string dir = folder.path.string();
     std::filesystem::create_directories(folder / "run");
     std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
@@ -168,6 +239,7 @@ TEST(CommandLine, StartWithoutDisplay)
 TEST(CommandLine, ScriptsFromPipesFoldersAndEndlessFiles)
 {
     ScratchFolder folder;
+    PutPack(folder);
     std::string dir = folder.path.string();
     std::ofstream(folder / "good.txt") << "wait 2 frames\nshot " << dir << "/piped.png\n";
     const std::string game = std::string(VELMARINE_BIN) + " --headless --data " + dir + " --script ";

@@ -5,9 +5,10 @@
 
 #include "TestSupport.h"
 #include "app/GameApplication.h"
-#include "app/GameWorld.h"
+#include "app/Version.h"
 #include "data/ProgramFolder.h"
 #include "engine/Scene.h"
+#include "game/GameWorld.h"
 
 namespace {
 
@@ -98,8 +99,9 @@ TEST_F(StartedGame, AboutTextHasTitleVersionAndRightsOnLinesOfTheirOwn)
     size_t second = about.find("\r\n", first + 2);
     ASSERT_NE(second, std::string::npos);
     EXPECT_EQ(about.substr(0, first), "Kestan Velmarine II");
-    EXPECT_EQ(about.substr(first + 2, second - first - 2), "Version 2.0");
-    EXPECT_NE(about.find("(c)", second), std::string::npos);
+    EXPECT_EQ(about.substr(first + 2, second - first - 2), "Version " VM_VERSION);
+    // The rights line is the licence's: MIT, for its copyright holders.
+    EXPECT_EQ(about.substr(second + 2), "(c) 2026 Velmarine developers. Free software under the MIT License.");
     EXPECT_EQ(about.find('\n', second + 2), std::string::npos);
 }
 

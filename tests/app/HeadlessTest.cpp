@@ -26,7 +26,7 @@ std::vector<ScriptStep> Parse(const std::string& text)
 // Counts start presses; draws the screen in a colour for that count with a white dot at the last tap.
 class PaintScene : public Scene {
 public:
-    explicit PaintScene(EventLog* log) : log(log) { SetName("STD_LOAD"); }
+    explicit PaintScene(EventLog* events) : log(events) { SetName("STD_LOAD"); }
     bool Update(float dt, bool) override
     {
         log->steps.push_back(dt);
@@ -276,12 +276,13 @@ TEST(HeadlessRunner, FrameWaitsAndOtherSteps)
     }
 }
 
-TEST(HeadlessRunner, MinimisedTimePassesWithoutFrames)
+// The clock runs on while minimised, but the game measures its first frame back from the restore.
+TEST(HeadlessRunner, MinimisedTimePassesWithoutFramesAndIsNotGameTime)
 {
     ScratchFolder folder;
     ScriptedRun run("wait 2 frames\nminimise\nwait 2\nrestore\nwait 1 frames");
     ASSERT_EQ(run.Frames(), 3);
-    EXPECT_EQ(static_cast<uint32_t>(run.log.steps.back() * 1000.0f + 0.5f), 2017u);  // 2 s and one step
+    EXPECT_EQ(static_cast<uint32_t>(run.log.steps.back() * 1000.0f + 0.5f), 17u);  // one step, not 2 s more
 }
 
 TEST(HeadlessRunner, KeysTapsAndTextReachTheGameAndTheShotShowsIt)

@@ -119,6 +119,12 @@ TEST_F(InputFixture, StylusEventsKeepTheLastPosition)
     EXPECT_EQ(input->stylusMovePoint.x, 31);
     EXPECT_EQ(input->stylusUp, 1);
     EXPECT_EQ(input->stylusUpPoint.y, 42);
+    EXPECT_EQ(input->stylusHover, 0);  // a drag's move is no hover
+    app.OnStylusMove(0, 50, 60);       // a mouse moving with no button held
+    EXPECT_EQ(input->stylusHover, 1);
+    EXPECT_EQ(input->stylusHoverPoint.x, 50);
+    EXPECT_EQ(input->stylusHoverPoint.y, 60);
+    EXPECT_EQ(input->stylusMovePoint.x, 31);
 }
 
 TEST_F(InputFixture, TypedCharactersReachTheWorld)

@@ -55,7 +55,8 @@ TEST(MainLoop, WrappingTickCounterGivesTheRightStep)
     EXPECT_FLOAT_EQ(f.log.steps[2], 0.011f);
 }
 
-TEST(MainLoop, MinimisedWindowWaitsAndThenGetsTheWholeTime)
+// Time away is no game time: a level would lose it, unseen. The first frame back measures from the restore.
+TEST(MainLoop, MinimisedWindowWaitsAndTheTimeAwayDoesNotCount)
 {
     const struct {
         uint32_t away, back;
@@ -68,11 +69,14 @@ TEST(MainLoop, MinimisedWindowWaitsAndThenGetsTheWholeTime)
         f.Turn(1000, {Msg(PLAT_MSG_SIZE, c.away)});
         f.Turn(3000);  // taken while waiting: nothing to do
         f.Turn(5000, {Msg(PLAT_MSG_SIZE, c.back)});
-        f.Turn(5000);
+        f.Turn(5020);
+        f.Turn(5036, {Msg(PLAT_MSG_SIZE, c.back)});  // a second restore while shown changes nothing
+        f.Turn(5050);
         RunApplication(TestApplication::Create);
         EXPECT_EQ(f.window.waits, 2);
-        ASSERT_EQ(f.log.steps.size(), 3u);
-        EXPECT_FLOAT_EQ(f.log.steps[2], 4.0f);
+        ASSERT_EQ(f.log.steps.size(), 4u);
+        EXPECT_FLOAT_EQ(f.log.steps[2], 0.02f);
+        EXPECT_FLOAT_EQ(f.log.steps[3], 0.03f);
     }
 }
 

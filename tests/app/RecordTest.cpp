@@ -46,17 +46,18 @@ int RunShell(const std::string& command)
 TEST(RecordedScript, SeedFramesAndStylusCommands)
 {
     std::vector<ScriptStep> s = Parse("seed 4294967295\nframes 0 16 86400000\nstylus down 1 2\nSTYLUS move 3 4\n"
-                                      "stylus up 239 319\n");
-    ASSERT_EQ(s.size(), 7u);
+                                      "stylus up 239 319\nhover 0 5\n");
+    ASSERT_EQ(s.size(), 8u);
     EXPECT_EQ(s[0].kind, kStepSeed);
     EXPECT_EQ(s[0].count, 4294967295u);
     EXPECT_EQ(s[1].kind, kStepFrame);
     EXPECT_EQ(s[2].count, 16u);
     EXPECT_EQ(s[3].count, 86400000u);
-    const uint32_t stylus[3][4] = {{PLAT_MSG_STYLUSDOWN, PLAT_STYLUS_BUTTON, 1, 2},
+    const uint32_t stylus[4][4] = {{PLAT_MSG_STYLUSDOWN, PLAT_STYLUS_BUTTON, 1, 2},
                                    {PLAT_MSG_STYLUSMOVE, PLAT_STYLUS_BUTTON, 3, 4},
-                                   {PLAT_MSG_STYLUSUP, 0, 239, 319}};
-    for (int i = 0; i < 3; ++i) {
+                                   {PLAT_MSG_STYLUSUP, 0, 239, 319},
+                                   {PLAT_MSG_STYLUSMOVE, 0, 0, 5}};  // a hover: no button
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(s[4 + i].message, stylus[i][0]);
         EXPECT_EQ(s[4 + i].first, stylus[i][1]);
         EXPECT_EQ(static_cast<uint32_t>(s[4 + i].x), stylus[i][2]);
@@ -65,7 +66,7 @@ TEST(RecordedScript, SeedFramesAndStylusCommands)
 
     const char* bad[] = {"wait 1\nseed 3", "seed 1\nseed 2", "seed -1", "seed 4294967296", "seed", "seed 1 2",
                          "frames", "frames 16 x", "frames -1", "frames 86400001", "stylus", "stylus down 1",
-                         "stylus press 1 2", "stylus up 240 0"};
+                         "stylus press 1 2", "stylus up 240 0", "hover", "hover 1", "hover 0 320"};
     for (const char* script : bad) {
         std::vector<ScriptStep> steps;
         std::string error;
@@ -84,12 +85,12 @@ TEST(RecordedScript, FramesMoveTheClockByTheirOwnSteps)
     PlatUseVirtualTicks(0);
     RunApplication(TestApplication::Create);
     // The start-up update, then a first frame that costs nothing whatever the clock did, then the
-    // steps; the minimised frame's time passes without a frame and counts at the next.
+    // steps; the minimised frame's time passes without a frame and is not game time.
     std::vector<uint32_t> ms;
     for (float dt : fixture.log.steps) {
         ms.push_back(static_cast<uint32_t>(dt * 1000.0f + 0.5f));
     }
-    EXPECT_EQ(ms, (std::vector<uint32_t>{0, 0, 40, 703}));
+    EXPECT_EQ(ms, (std::vector<uint32_t>{0, 0, 40, 3}));
     EXPECT_EQ(PlatGetTickCount(), 748u);
     EXPECT_TRUE(runner.ScriptFinished());
 }
@@ -134,6 +135,7 @@ TEST(ScriptRecorder, SessionBecomesScript)
         r.Frame(17);
         r.Message(PLAT_MSG_STYLUSMOVE, PLAT_STYLUS_BUTTON, At(7, 8));
         r.Message(PLAT_MSG_STYLUSUP, 0, At(9, 9));
+        r.Message(PLAT_MSG_STYLUSMOVE, 0, At(11, 12));  // a mouse with no button held
         for (char c : std::string("Bo #")) {
             r.Message(PLAT_MSG_CHAR, static_cast<uint32_t>(c), 0);
         }
@@ -167,6 +169,7 @@ TEST(ScriptRecorder, SessionBecomesScript)
               "frames 17\n"
               "stylus move 7 8\n"
               "stylus up 9 9\n"
+              "hover 11 12\n"
               "type Bo #\n"
               "delete 2\n"
               "type  \n"

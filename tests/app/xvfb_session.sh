@@ -1,9 +1,12 @@
 # xvfb_session.sh: sourced by the desktop tests: a scratch folder `work`, a virtual X server on a
 # display nobody uses (so tests run side by side), the game's environment for it, and `fail`.
-# Expects `game`, `xtool` and `data` set; leaves `gpid` for the test's game, killed at exit.
+# Expects `game`, `xtool` and `data` set; leaves `gpid` for the test's game, killed at exit. Without a
+# virtual X server (XVFB names it, Xvfb by default) the test ends with status 77: CTest shows it skipped.
 
 fail() { echo "FAIL: $*"; exit 1; }
-command -v Xvfb >/dev/null 2>&1 || { echo "SKIP: Xvfb is not installed"; exit 0; }
+skip() { echo "SKIP: $*"; exit 77; }
+xvfb=${XVFB:-Xvfb}
+command -v "$xvfb" >/dev/null 2>&1 || skip "$xvfb is not installed"
 command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed"
 
 work=$(mktemp -d)
@@ -18,14 +21,14 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display number and tells it once it answers.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+"$xvfb" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
-  kill -0 "$xpid" 2>/dev/null || { echo "SKIP: Xvfb cannot start here: $(tail -1 "$work/xvfb.log")"; exit 0; }
+  kill -0 "$xpid" 2>/dev/null || skip "Xvfb cannot start here: $(tail -1 "$work/xvfb.log")"
   sleep 0.1
 done
-[ -s "$work/display" ] || { echo "SKIP: Xvfb does not answer"; exit 0; }
+[ -s "$work/display" ] || skip "Xvfb does not answer"
 export DISPLAY=":$(head -1 "$work/display")"
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SpriteFixtures.h"
+#include "sprite/SpriteFixtures.h"
 #include "engine/SurfaceCache.h"
 #include "gfx/Surface.h"
 #include "sprite/BitmapHandle.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SpriteFixtures.h"
+#include "sprite/SpriteFixtures.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "platform/headless/HeadlessDisplay.h"
@@ -15,7 +15,7 @@ namespace {
 // Records what it saw of the world's input when it was loaded and updated.
 class ProbeScene : public Scene {
 public:
-    ProbeScene(const char* sceneName, std::vector<std::string>* journal) : journal(journal)
+    ProbeScene(const char* sceneName, std::vector<std::string>* entries) : journal(entries)
     {
         SetName(sceneName);
     }

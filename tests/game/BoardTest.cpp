@@ -1,6 +1,8 @@
 // BoardTest.cpp: first fill, fall timing, group highlight and selection, scoring, removal.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/Board.h"
 #include "platform/Platform.h"
 
@@ -45,7 +47,6 @@ class SettledBoard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PlatSeedRandom(5);
         Settle(board);
         Paint(board, kPattern);
     }
@@ -182,7 +183,6 @@ TEST_F(SettledBoard, HighlightWhileFallingWaitsForRest)
 
 TEST(Board, OneColourPicksAllNinety)
 {
-    PlatSeedRandom(9);
     Board board;
     board.SetColourCount(1);
     Settle(board);
@@ -191,6 +191,40 @@ TEST(Board, OneColourPicksAllNinety)
     EXPECT_EQ(board.GetHighlight(&col, &row), 90);  // recomputed at (3, 3) on coming to rest
     EXPECT_EQ(board.Select(8, 9), 90);
     EXPECT_EQ(board.Score(), 90 * 90 * 90);
+}
+
+// The stones come from the board's generator alone: draws of the process-wide one between two
+// refills (a file's salt) leave them as they were, and a generator seeded with s gives what the
+// process-wide one gave after PlatSeedRandom(s), so runs up to the first file written are unchanged.
+TEST(Board, StonesComeFromTheBoardsOwnGenerator)
+{
+    auto play = [](bool drawBetween) {
+        StoneRandom random(77);
+        Board board;
+        board.SetRandom(&random);
+        Settle(board);
+        board.Select(4, 9);
+        if (drawBetween) {
+            for (int i = 0; i < 8; i++) {
+                PlatRandom();  // what the scrambled file's lead bytes take
+            }
+        }
+        Settle(board);
+        std::vector<int32_t> colours;
+        for (int c = 0; c < 9; c++) {
+            for (int r = 0; r < 10; r++) {
+                colours.push_back(board.GetStone(c, r)->colour);
+            }
+        }
+        return colours;
+    };
+    EXPECT_EQ(play(false), play(true));
+
+    PlatSeedRandom(77);
+    StoneRandom random(77);
+    for (int i = 0; i < 100; i++) {
+        EXPECT_EQ(PlatRandom(), random.Next());
+    }
 }
 
 TEST(Board, ResizeAndResetBounds)

@@ -20,12 +20,14 @@ const char* const kFile = "Data/Continue.dat";
 // A board caught mid-game: a scored and marked group, stones falling, a highlight.
 Board* MidGameBoard()
 {
-    PlatSeedRandom(21);
+    StoneRandom random(21);
     Board* board = new Board;
+    board->SetRandom(&random);
     board->SetColourCount(5);
     for (int i = 0; i < 300 && !board->IsStable(); i++) {
         board->Update(1.0f / 60.0f, nullptr);
     }
+    board->SetRandom(nullptr);  // the generator goes out of scope here
     board->Highlight(2, 7);
     for (int c = 0; c < 9 && board->Score() == 0; c++) {
         for (int r = 0; r < 10 && board->Score() == 0; r++) {
@@ -325,3 +327,48 @@ TEST(ContinueSave, FailedSaveKeepsThePreviousGame)
     delete board;
     delete kept;
 }
+
+namespace {
+
+// A saved game sealed with the right key whose payload runs past the longest a board can hold: the
+// level choice refuses it by its size and deletes it, as every bad save; a saved game of the largest
+// size still counts. Its checksum is good, so only the size tells them apart.
+TEST(ContinueSave, LongerThanAnySavedGameIsRefusedByItsSize)
+{
+    struct Case {
+        int64_t size;
+        bool good;
+    };
+    for (Case c : {Case{2614, true}, Case{kContinueMaxBytes, true}, Case{kContinueMaxBytes + 1, false},
+                   Case{kContinueMaxBytes + 100000, false}}) {
+        SCOPED_TRACE(c.size);
+        ScratchFolder folder;
+        {
+            ScrambledFileOutputStream out(ContinueFilePath());
+            ASSERT_TRUE(out.SetKey(InstallationKey()));
+            std::vector<unsigned char> payload(static_cast<size_t>(c.size - 14), 0);
+            payload[0] = kContinueSavedGame;
+            ASSERT_EQ(out.Write(payload.data(), static_cast<int32_t>(payload.size())), static_cast<int32_t>(payload.size()));
+            ASSERT_TRUE(out.Close());
+        }
+        ASSERT_EQ(static_cast<int64_t>(folder.Read(kFile).size()), c.size);
+        EXPECT_EQ(CheckContinueFile(), c.good);
+        EXPECT_EQ(folder.Exists(kFile), c.good);
+    }
+}
+
+// A sparse gigabyte behind a good header is refused without reading it (the test would take seconds
+// and a gigabyte's checksum otherwise).
+TEST(ContinueSave, PaddedToAGigabyteIsDeletedAtOnce)
+{
+    ScratchFolder folder;
+    folder.Write(kFile, {'Q', 'T', 'X', ' '});
+    std::filesystem::resize_file(folder / kFile, 1u << 30);
+    Board* board = nullptr;
+    float elapsed = 0.0f;
+    EXPECT_FALSE(ReadContinueFile(board, elapsed));
+    EXPECT_FALSE(CheckContinueFile());
+    EXPECT_FALSE(folder.Exists(kFile));
+}
+
+}  // namespace

@@ -11,7 +11,7 @@
 
 #include "TestBitmaps.h"
 #include "TestSupport.h"
-#include "app/GameWorld.h"
+#include "game/GameWorld.h"
 #include "data/ProgramFolder.h"
 #include "data/Stream.h"
 #include "data/StreamValues.h"

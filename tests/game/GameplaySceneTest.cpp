@@ -9,7 +9,7 @@ using namespace gameplay;
 
 namespace {
 
-const char* const kQuestion = "You want to back to\r\nmain menu right ?";
+const char* const kQuestion = "Leave this level?";
 
 // Colour 5 at (0, 0), (1, 0) and (0, 1): a group of three in the top-left corner.
 Layout CornerGroup() { return Layout().Paint(0, 0, 1, 0, 5).Paint(0, 1, 0, 1, 5); }
@@ -260,7 +260,7 @@ TEST_F(GameplayTest, LevelEndsInTheUpdateThatPasses303Seconds)
 // A level left while stones fall and a group bursts comes back exactly, and the file is used up.
 TEST_F(GameplayTest, ContinuedGameResumesWhereItWasLeft)
 {
-    PlatSeedRandom(11);
+    world.GetStoneRandom()->Seed(11);
     world.SetLevelNumber(2);
     ASSERT_TRUE(scene->Load());
     EXPECT_EQ(5, scene->GetBoard()->GetColourCount());
@@ -332,7 +332,7 @@ TEST_F(GameplayTest, KeysMoveTheHighlightAndPick)
     Release(kKeySlotStart);  // picks the group now under the highlight
     Step();
     EXPECT_EQ(27, scene->GetBoard()->Score());
-    EXPECT_EQ(0, BoomCount());
+    EXPECT_EQ(1, BoomCount());  // heard like a tap's pick
     EXPECT_EQ(String(), Message());
 
     Step(0.5f);  // the group goes; stones fall

@@ -1,24 +1,44 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD SCRIPT PREFIX: installs the build into a scratch prefix and plays the installed game
-# as a user who cannot write the pack (nobody when run as root, else the pack made read-only): the
-# walk-through's new high score must land in that user's state folder, the pack stay as it was, and
-# a state folder that cannot be written be reported once while the game plays on; with no pack at
-# all the game says where it looked and ends with status 1.
+# install_test.sh BUILD SCRIPT PREFIX: installs the build into a scratch prefix and plays the game that the
+# installed menu entry's Exec line starts, as a user who cannot write the pack (nobody when run as
+# root, else the pack made read-only): the walk-through's new high score must land in that user's
+# state folder, the pack stay as it was, and a state folder that cannot be written be reported once
+# while the game plays on; with no pack at all the game says where it looked and ends with status 1.
+# Then uninstalling removes every file and every folder the install made, and nothing else; and a
+# packager's staged install (DESTDIR, prefix /usr) gets a menu entry for /usr, not for the stage.
 set -euo pipefail
 build=$1
 script=$2
 compiled=$3/share/games/velmarine  # the pack's path compiled in, looked at last
 
 root=$(mktemp -d /tmp/velmarine-install.XXXXXX)
-trap 'chmod -R u+w "$root" 2>/dev/null; rm -rf "$root"' EXIT
+# The build folder's notes of a real install stay as they were for its make uninstall.
+notes=(install_manifest.txt install_folders.txt install_destdir.txt)
+for n in "${notes[@]}"; do [ -f "$build/$n" ] && cp "$build/$n" "$root/$n.kept"; done
+restore() {
+  for n in "${notes[@]}"; do rm -f "$build/$n"; [ -f "$root/$n.kept" ] && cp "$root/$n.kept" "$build/$n"; done
+  chmod -R u+w "$root" 2>/dev/null
+  rm -rf "$root"
+}
+trap restore EXIT
 chmod 755 "$root"
+fail() { echo "install test: $*" >&2; exit 1; }
+
+# A folder of the prefix that is there before, with a file of another program: uninstalling keeps both.
+mkdir -p "$root/usr/share/applications"
+echo "[Desktop Entry]" > "$root/usr/share/applications/other.desktop"
 cmake --install "$build" --prefix "$root/usr" >/dev/null
 pack=$root/usr/share/games/velmarine
-game=$root/usr/games/velmarine
+desktop=$root/usr/share/applications/io.github.velmarine.velmarine.desktop
 cp "$script" "$root/walk.txt"
 chmod -R a+rX "$root"
 
-fail() { echo "install test: $*" >&2; exit 1; }
+# The game is what the menu entry starts: its Exec line, run as the desktop would.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+read -r -a launch <<< "$exec_line"
+[ "${launch[0]:-}" = "$root/usr/games/velmarine" ] || fail "the menu entry starts '$exec_line', not the installed game"
+[ -x "${launch[0]}" ] || fail "the menu entry's program ${launch[0]} is not there"
+game=${launch[0]}
 
 # As whom the game runs: another user when we are root (root ignores permission bits).
 as_player=()
@@ -29,7 +49,7 @@ else
 fi
 play() {  # play HOME: the walk-through as the player, standard error into $root/err
   (cd "$1" && env -i HOME="$1" PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy "${as_player[@]}" \
-     "$game" --headless --seed 7 --script "$root/walk.txt" >/dev/null 2>"$root/err")
+     "${launch[@]}" --headless --seed 7 --script "$root/walk.txt" >/dev/null 2>"$root/err")
 }
 
 sums() { (cd "$pack" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
@@ -62,12 +82,28 @@ play "$locked" || fail "with an unwritable state folder the game ended with stat
 # No pack anywhere: the game names where it looked and ends with status 1, not a silent 0.
 if [ -e "$compiled/Data/std.gan" ]; then
   echo "install test: high score filed in $state, pack unchanged (a pack installed in $compiled)"
-  exit 0
+else
+  mv "$pack" "$pack.away"
+  status=0
+  "$game" --headless --script "$root/walk.txt" >/dev/null 2>"$root/err" || status=$?
+  mv "$pack.away" "$pack"
+  [ "$status" = 1 ] || fail "without a pack the game ended with status $status"
+  grep -q "share/games/velmarine/Data/std.gan" "$root/err" || fail "without a pack: '$(cat "$root/err")'"
+  echo "install test: high score filed in $state, pack unchanged"
 fi
-mv "$pack" "$pack.away"
-status=0
-"$game" --headless --script "$root/walk.txt" >/dev/null 2>"$root/err" || status=$?
-mv "$pack.away" "$pack"
-[ "$status" = 1 ] || fail "without a pack the game ended with status $status"
-grep -q "share/games/velmarine/Data/std.gan" "$root/err" || fail "without a pack: '$(cat "$root/err")'"
-echo "install test: high score filed in $state, pack unchanged"
+
+# Uninstalling: the folder that was there and the other program's file stay, the rest goes.
+chmod -R u+w "$pack"
+cmake --build "$build" --target uninstall >/dev/null
+left=$(cd "$root/usr" && find . | sort | tr '\n' ' ')
+[ "$left" = ". ./share ./share/applications ./share/applications/other.desktop " ] ||
+  fail "after uninstalling, the prefix holds: $left"
+
+# A packager's call: prefix /usr, staged below DESTDIR; the entry names /usr, the files are staged.
+DESTDIR=$root/stage cmake --install "$build" --prefix /usr >/dev/null
+staged=$(sed -n 's/^Exec=//p' "$root/stage/usr/share/applications/io.github.velmarine.velmarine.desktop")
+[ "$staged" = /usr/games/velmarine ] || fail "the staged menu entry starts '$staged'"
+[ -x "$root/stage/usr/games/velmarine" ] || fail "no game in the stage"
+cmake --build "$build" --target uninstall >/dev/null
+[ ! -e "$root/stage" ] || fail "after uninstalling, the stage holds: $(cd "$root/stage" && find . | tr '\n' ' ')"
+echo "install test: menu entry runs the installed game; uninstalled to the folders that were there"

@@ -71,6 +71,26 @@ double Luminance(uint16_t pixel, const double (&m)[3][3])
     return 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
 }
 
+// The mean luminance of a picture's opaque pixels as seen with the vision's matrix; -1 without pixels.
+double MeanLuminance(const SpritePicture* pic, const double (&m)[3][3])
+{
+    const Surface* s = pic->GetSurface();
+    Rect area = pic->GetRegion() ? *pic->GetRegion() : Rect(0, 0, s->Width() - 1, s->Height() - 1);
+    double sum = 0.0;
+    int n = 0;
+    for (int y = area.top; y <= area.bottom; y++) {
+        for (int x = area.left; x <= area.right; x++) {
+            uint16_t p = s->GetPixel(x, y);
+            if (pic->GetKeyed() && p == ToRgb565(pic->GetKey())) {
+                continue;
+            }
+            n++;
+            sum += Luminance(p, m);
+        }
+    }
+    return n > 0 ? sum / n : -1.0;
+}
+
 class PackReadBackTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -262,6 +282,36 @@ TEST_F(PackReadBackTest, ButtonsAndFramesAreSolidWhereTheGameExpectsThem)
     }
 }
 
+// The quit button is drawn whole, its light rim showing on its right and bottom sides inside the
+// screen, not running off the edges as if cut off.
+TEST_F(PackReadBackTest, TheQuitButtonsRimShowsOnEverySide)
+{
+    const SpriteAnimation* border = Anim("KESTAN", "BORDER");
+    const SpritePicture* frame = nullptr;
+    for (int32_t i = 0; border && i < border->GetObjectCount(); i++) {
+        if (border->GetObject(i)->GetName() == "FRAME") {
+            frame = border->GetObject(i)->GetPictureAt(0.0f);
+        }
+    }
+    ASSERT_TRUE(frame != nullptr && frame->GetSurface() != nullptr);
+    Rect area = frame->GetRegion() ? *frame->GetRegion() : Rect(0, 0, 239, 319);
+    ASSERT_EQ(area.right - area.left, 239);
+    auto rimIn = [&](const Rect& box) {
+        int n = 0;
+        for (int y = box.top; y <= box.bottom; y++) {
+            for (int x = box.left; x <= box.right; x++) {
+                uint16_t p = frame->GetSurface()->GetPixel(area.left + x, area.top + y);
+                int r = (p >> 11) * 255 / 31, g = ((p >> 5) & 63) * 255 / 63;
+                n += r > 110 && g > 60 && r > g ? 1 : 0;  // the rim's light coral, not the dark red body
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(rimIn(Rect(234, 304, 238, 312)), 0) << "right side";
+    EXPECT_GT(rimIn(Rect(194, 315, 199, 318)), 0) << "bottom side";
+    EXPECT_GT(rimIn(Rect(194, 300, 228, 302)), 0) << "top side";
+}
+
 // The message line fills the strip above the board (rows 0 to 51) with its talk bar and up to two
 // lines of text; the time gauge stays outside it and beside the board all level long.
 TEST_F(PackReadBackTest, TheTimeGaugeStaysClearOfTheMessageStripAndTheBoard)
@@ -355,23 +405,9 @@ TEST_F(PackReadBackTest, StonesDifferInLightnessInEveryVision)
     for (int32_t c = 0; c < 6; c++) {
         const SpritePicture* pic = stones->GetObject(c)->GetPictureAt(0.0f);
         ASSERT_TRUE(pic != nullptr && pic->GetSurface() != nullptr) << c;
-        Rect area = pic->GetRegion() ? *pic->GetRegion() : Rect(0, 0, pic->GetSurface()->Width() - 1, pic->GetSurface()->Height() - 1);
-        int n = 0;
-        for (int y = area.top; y <= area.bottom; y++) {
-            for (int x = area.left; x <= area.right; x++) {
-                uint16_t p = pic->GetSurface()->GetPixel(x, y);
-                if (pic->GetKeyed() && p == ToRgb565(pic->GetKey())) {
-                    continue;
-                }
-                n++;
-                for (int v = 0; v < 4; v++) {
-                    mean[v][c] += Luminance(p, kVisions[v]);
-                }
-            }
-        }
-        ASSERT_GT(n, 0) << c;
         for (int v = 0; v < 4; v++) {
-            mean[v][c] /= n;
+            mean[v][c] = MeanLuminance(pic, kVisions[v]);
+            ASSERT_GE(mean[v][c], 0.0) << c;
         }
     }
     for (int v = 0; v < 4; v++) {
@@ -381,6 +417,26 @@ TEST_F(PackReadBackTest, StonesDifferInLightnessInEveryVision)
                     << kVisionNames[v] << ": stones " << a << " (" << mean[v][a] << ") and " << b << " (" << mean[v][b] << ")";
             }
         }
+    }
+}
+
+// Every stone stands out from the board behind it: the contrast ratio of their mean luminances,
+// (lighter + 0.05) / (darker + 0.05), is at least 3 (what a graphic needs to be made out).
+TEST_F(PackReadBackTest, EveryStoneHasThreeToOneContrastAgainstTheBoard)
+{
+    const SpriteAnimation* stones = Anim("KESTAN", "VELMARIS");
+    const SpriteAnimation* bg = Anim("KESTAN", "BG");
+    ASSERT_TRUE(stones && bg && bg->GetObjectCount() > 0);
+    const SpritePicture* boardPic = bg->GetObject(0)->GetPictureAt(0.0f);
+    ASSERT_TRUE(boardPic != nullptr && boardPic->GetSurface() != nullptr);
+    double board = MeanLuminance(boardPic, kVisions[0]);
+    ASSERT_GE(board, 0.0);
+    for (int32_t c = 0; c < stones->GetObjectCount(); c++) {
+        const SpritePicture* pic = stones->GetObject(c)->GetPictureAt(0.0f);
+        ASSERT_TRUE(pic != nullptr && pic->GetSurface() != nullptr) << c;
+        double stone = MeanLuminance(pic, kVisions[0]);
+        double ratio = (std::max(stone, board) + 0.05) / (std::min(stone, board) + 0.05);
+        EXPECT_GE(ratio, 3.0) << "stone " << c << " (" << stone << ") on the board (" << board << ")";
     }
 }
 

@@ -93,14 +93,21 @@ TEST_F(DamagedFiles, BitmapsCutShortOrWithABrokenPackedStreamShowNothing)
     }
 }
 
-TEST_F(DamagedFiles, SpriteCollectionCutShortIsRefusedWhole)
+TEST_F(DamagedFiles, SpriteCollectionCutShortEndsTheGameWithItsReason)
 {
-    // Refused with the header message, the collection stays empty: no title, and the main menu has
-    // no items to wait on, so the game ends there (status 0) as it does without the file.
-    GameRun run = Compare(
-        {"std.gan"}, [](const fs::path& data) { Cut(data / "std.gan", fs::file_size(data / "std.gan") / 2); }, true);
-    EXPECT_NE(run.Log().find("Error : Invalid file header in SpriteObj::LoadFromFile:"), std::string::npos) << run.Log();
-    EXPECT_NE(run.err.find("before the script did"), std::string::npos);
+    // The real collection cut in half: the loading screen says what is wrong on stderr and in the log,
+    // and the game ends there with 1 before writing any state file.
+    fs::path folder = Folder("damaged");
+    uintmax_t size = fs::file_size(folder / "Data/std.gan");
+    Cut(folder / "Data/std.gan", size / 2);
+    GameRun run = Play(folder, Walk());
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::string said = "velmarine: the data pack in " + fs::canonical(folder).string() +
+                       " is damaged: Data/std.gan ends early (a record at byte ";
+    EXPECT_EQ(run.err.substr(0, said.size()), said) << run.err;
+    EXPECT_NE(run.err.find("its end at byte " + std::to_string(size / 2) + ")\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.Log().find("\tError : File ends early (a record at byte "), std::string::npos) << run.Log();
+    EXPECT_EQ(run.Log().find("Invalid file header"), std::string::npos) << run.Log();
     EXPECT_FALSE(run.Has("Highscore.dat"));
     EXPECT_FALSE(run.Has("Sound.dat"));
 }

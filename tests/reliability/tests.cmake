@@ -3,7 +3,10 @@
 if(TARGET velmarine AND TARGET datapack)
   add_executable(test_reliability ${CMAKE_CURRENT_LIST_DIR}/DamagedFilesTest.cpp
                                   ${CMAKE_CURRENT_LIST_DIR}/StaleScoreTest.cpp
-                                  ${CMAKE_CURRENT_LIST_DIR}/NameEntryShutDownTest.cpp)
+                                  ${CMAKE_CURRENT_LIST_DIR}/NameEntryShutDownTest.cpp
+                                  ${CMAKE_CURRENT_LIST_DIR}/UnreadableStateTest.cpp
+                                  ${CMAKE_CURRENT_LIST_DIR}/FolderSyncTest.cpp
+                                  ${CMAKE_CURRENT_LIST_DIR}/AwayTimeTest.cpp)
   target_link_libraries(test_reliability PRIVATE vm_scenes GTest::gtest GTest::gtest_main)
   target_include_directories(test_reliability PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_reliability PRIVATE VELMARINE_BIN="$<TARGET_FILE:velmarine>"

@@ -337,12 +337,53 @@ TEST_F(EditName, DrawsCellsAndBlinksTheCursorUntilTheNameIsFull)
     };
     EXPECT_EQ(frame(0.0f), frame(0.4f));  // empty name, "_" hidden in the first half second
     EXPECT_NE(frame(0.0f), frame(0.6f));  // and shown in the second
-    EXPECT_EQ(screen.Pixel(9 + 15, 85 + 10), ToRgb565(Color(0x0000EF)));       // the cursor's cell
+    EXPECT_EQ(screen.Pixel(9 + 15, 85 + 10), ToRgb565(Color(0x2F86B4)));       // the cursor's cell: sea blue
     EXPECT_EQ(screen.Pixel(31 + 15, 85 + 10), ToRgb565(Color(0x006644)));      // another cell
     EXPECT_EQ(screen.Pixel(9 + 5 * 22 + 30, 85 + 9 * 17 + 1), 0xFFFF);         // Back is two cells wide
     Type("ABCDEFGHIJKLMNOPQR");
     ASSERT_EQ(Name().Length(), 18);
     EXPECT_EQ(frame(0.0f), frame(0.6f));  // full: no "_"
+}
+
+// Wide letters: 18 W (and 15 with the "_") overflow the 195-pixel name box. The line then shows its
+// end against the box's right edge (the "_" included, where it blinks) and nothing of it outside
+// the box; the blinking "_" moves nothing.
+TEST_F(EditName, NameWiderThanTheBoxShowsItsEndInsideIt)
+{
+    game.folder.Write("Data/FONT.BMP", testbitmaps::SolidBmp(798, 20, 0xFFFF));
+    game.folder.Write("Data/FONTBLACK.BMP", testbitmaps::SolidBmp(798, 20, 0x0000));
+    ASSERT_TRUE(game.world->GetFont()->Load(ProgramFolder() + "DATA\\FONT.BMP", Color(0x000000)));
+    ASSERT_TRUE(game.world->GetBlackFont()->Load(ProgramFolder() + "DATA\\FONTBLACK.BMP", Color(0xFFFFFF)));
+    menufix::Screen screen(game.world);
+    const struct {
+        const char* name;
+        float time;  // 0.6: the "_" shows
+    } cases[] = {{"WWWWWWWWWWWWWWWWWW", 0.0f}, {"WWWWWWWWWWWWWWW", 0.0f}, {"WWWWWWWWWWWWWWW", 0.6f}};
+    int32_t lastLeft = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.time > 0.5f ? " with _" : ""));
+        Load();
+        Type(c.name);
+        scene.SetTime(c.time);
+        screen.display->Clear();
+        ASSERT_TRUE(scene.Render());
+        int32_t left = 240, right = -1;
+        for (int32_t x = 0; x < 240; ++x) {
+            if (screen.Pixel(x, 70) == 0xFFFF) {
+                left = x < left ? x : left;
+                right = x;
+            }
+        }
+        EXPECT_GE(left, 16);  // inside the box (15 .. 210), its outline too
+        EXPECT_LE(right, 209);
+        if (c.time > 0.5f || std::strlen(c.name) == 18) {
+            EXPECT_GE(right, 195);  // the end shows, at the right of the box
+        }
+        if (c.time > 0.5f) {
+            EXPECT_EQ(left, lastLeft);  // the same letters where they were without the "_"
+        }
+        lastLeft = left;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "SceneFixtures.h"
 #include "data/ProgramFolder.h"
+#include "gfx/BitmapFont.h"
 #include "scenes/HighScoreScene.h"
 #include "scenes/HighScoreTable.h"
 
@@ -76,6 +77,31 @@ TEST(HighScoreTables, DefaultText)
     const std::string tail = "QTX\r\nScore :     30000\r\n\r\n\r\n";
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_NE(text.find("\r\n\r\n\r\nLevel 3 :\r\n\r\nQTX\r\nScore :     200000"), std::string::npos);
+}
+
+// A name wider than the page's box keeps to one line: cut at the box with "..."; names that fit,
+// and a page built without a font, stand as they are.
+TEST(HighScoreTables, NamesWiderThanTheBoxAreCutWithDots)
+{
+    BitmapFont font;  // the advances are the font's own; no strip is needed to measure
+    const int32_t width = 185;
+    HighScoreTables tables;
+    tables.SetDefaults();
+    const String wide("WWWWWWWWWWWWWWWWWW");
+    const String fits("Ann");
+    ASSERT_GT(font.GetTextWidth(wide), width);
+    tables.File(0, 300000, wide);
+    tables.File(1, 300000, fits);
+    std::string text = tables.BuildText(&font, width).CStr();
+    const std::string level1 = "Level 1 :\r\n\r\n";
+    size_t at = text.find(level1) + level1.size();
+    std::string line = text.substr(at, text.find("\r\n", at) - at);
+    EXPECT_EQ(line.substr(line.size() - 3), "...");
+    EXPECT_EQ(line.substr(0, line.size() - 3), std::string(line.size() - 3, 'W'));
+    EXPECT_LE(font.GetTextWidth(String(line.c_str())), width);
+    EXPECT_GT(font.GetTextWidth(String(("W" + line).c_str())), width);  // the longest cut that fits
+    EXPECT_NE(text.find("Level 2 :\r\n\r\nAnn\r\n"), std::string::npos);
+    EXPECT_NE(std::string(tables.BuildText().CStr()).find(wide.CStr()), std::string::npos);
 }
 
 class HighScores : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "data/StreamValues.h"
 #include "game/ContinueSave.h"
 #include "scenes/ChooseLevelScene.h"
+#include "scenes/HelpScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/OptionScene.h"
 #include "scenes/SoundSetting.h"
@@ -199,6 +200,36 @@ TEST(Options, MenuOpensOnTheCurrentSetting)
     }
 }
 
+// The highlight follows the cursor, so a tick beside the item says which setting is on.
+TEST(Options, TickMarksTheSettingThatIsOn)
+{
+    const std::vector<menufix::Spot> spots = Column(3);  // 20 x 10 items from (100, 40), 30 apart
+    for (int32_t sound : {1, 0}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        Flow flow(menufix::Menu("OPTION", spots));
+        flow.game.world->SetSoundEnabled(sound);
+        menufix::Screen screen(flow.game.world);
+        OptionScene options;
+        flow.Enter(&options);
+        flow.RunToWait(&options, options.GetMenu());
+        screen.display->Clear();
+        ASSERT_TRUE(options.Render());
+        auto ticked = [&](int item) {
+            int n = 0;
+            for (int32_t y = 40 + 30 * item - 6; y <= 40 + 30 * item + 16; ++y) {
+                for (int32_t x = 120; x <= 150; ++x) {
+                    n += screen.Pixel(x, y) == ToRgb565(Color(0x8CFFB0)) ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        int on = sound ? OptionScene::kSoundOn : OptionScene::kSoundOff;
+        EXPECT_GT(ticked(on), 10);
+        EXPECT_EQ(ticked(1 - on), 0);
+        EXPECT_EQ(ticked(OptionScene::kBack), 0);
+    }
+}
+
 TEST(Options, ChoiceAppliesSavesAndLeaves)
 {
     struct {
@@ -259,6 +290,37 @@ TEST(Options, LeftAndRightAreConsumedButMoveNothing)
     EXPECT_EQ(options.GetMenu().GetState(), kMenuWait);
 }
 
+// Escape (A) and Backspace (B) leave every menu with a Back item as confirming Back does: the level
+// and the sound setting stay as they were, and no file is written.
+TEST(MenuScenes, EscapeAndBackspaceGoBackWhereThereIsABackItem)
+{
+    for (int32_t slot : {kKeySlotA, kKeySlotB}) {
+        SCOPED_TRACE(slot == kKeySlotA ? "Escape (A)" : "Backspace (B)");
+        Flow flow(flowfix::Concat({LevelMenus(), menufix::Menu("OPTION", Column(3)), menufix::Menu("HELP", Column(3))}));
+        GameWorld* game = flow.game.world;
+        game->SetLevelNumber(7);
+        ChooseLevelScene choose;
+        OptionScene options;
+        HelpScene help;
+        const struct {
+            GameScene* scene;
+            const MenuWidget* menu;
+        } cases[] = {{&choose, &choose.GetMenu()}, {&options, &options.GetMenu()}, {&help, &help.GetPage().GetMenu()}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.scene->GetName().CStr());
+            flow.Enter(c.scene);
+            flow.RunToWait(c.scene, *c.menu);
+            flow.game.Release(slot);
+            EXPECT_EQ(flow.RunToRequest(c.scene, *c.menu), "STD_MAINMENU");
+            EXPECT_EQ(flow.game.Input()->released[slot], 0);
+            c.scene->Unload();
+        }
+        EXPECT_EQ(game->GetLevelNumber(), 7);
+        EXPECT_EQ(game->GetSoundEnabled(), 1);
+        EXPECT_FALSE(flow.game.folder.Exists("Data/Sound.dat"));
+    }
+}
+
 TEST(MenuScenes, PausedUpdatesMoveNothing)
 {
     Flow flow(flowfix::Concat({menufix::Menu("MAINMENU", Column(6)), LevelMenus(), menufix::Menu("OPTION", Column(3))}));
@@ -266,7 +328,7 @@ TEST(MenuScenes, PausedUpdatesMoveNothing)
     ChooseLevelScene choose;
     OptionScene options;
     struct {
-        Scene* scene;
+        GameScene* scene;
         const MenuWidget* menu;
     } cases[] = {{&mainMenu, &mainMenu.GetMenu()}, {&choose, &choose.GetMenu()}, {&options, &options.GetMenu()}};
     for (const auto& c : cases) {

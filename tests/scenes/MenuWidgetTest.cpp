@@ -38,6 +38,13 @@ protected:
         in.tapPoint = Vector2(x, y);
         return in;
     }
+    static MenuInput Hover(float x, float y)
+    {
+        MenuInput in;
+        in.hovered = true;
+        in.hoverPoint = Vector2(x, y);
+        return in;
+    }
     static MenuInput Confirm()
     {
         MenuInput in;
@@ -115,6 +122,64 @@ TEST_F(MenuTest, TapSelectsThenConfirms)
     EXPECT_EQ(widget.GetState(), kMenuOut);
     ASSERT_TRUE(Step(MenuInput()));
     EXPECT_EQ(widget.ChosenIndex(), -1);  // a confirmation lasts one update
+}
+
+// A mouse over an item selects it, so the click on it confirms at once; between items the
+// selection stays, and a tap that comes without a hover still takes two.
+TEST_F(MenuTest, HoverSelectsSoTheFirstClickConfirms)
+{
+    Make(kRow, 0);
+    ASSERT_TRUE(Step(Hover(65, 105), 0.1f));  // lost during In
+    ToWait();
+    EXPECT_EQ(widget.GetSelected(), 0);
+    ASSERT_TRUE(Step(Hover(65, 105), 0.2f));
+    EXPECT_EQ(widget.GetSelected(), 1);
+    EXPECT_EQ(widget.GetSelectTime(), 0.0f);
+    EXPECT_EQ(widget.ChosenIndex(), -1);
+    ASSERT_TRUE(Step(Hover(200, 200)));  // off every item
+    EXPECT_EQ(widget.GetSelected(), 1);
+    EXPECT_FLOAT_EQ(widget.GetSelectTime(), 0.01f);
+    MenuInput click = Tap(115, 105);  // a press on item 2 comes with a hover at the same point
+    click.hovered = true;
+    click.hoverPoint = click.tapPoint;
+    ASSERT_TRUE(Step(click));
+    EXPECT_EQ(widget.ChosenIndex(), 2);
+    EXPECT_EQ(widget.GetState(), kMenuOut);
+}
+
+// A or B (the input's back) confirm the scene's Back item wherever the selection is, as confirming
+// Back would; a widget without one, or with one it does not hold, ignores them.
+TEST_F(MenuTest, BackKeyConfirmsTheBackItem)
+{
+    const struct {
+        const char* what;
+        int32_t backItem;
+        bool outOnConfirm;
+        int32_t chosen;
+        MenuState state;
+        int32_t selected;
+    } cases[] = {
+        {"no back item", -1, true, -1, kMenuWait, 2},
+        {"back item 0, plays out", 0, true, 0, kMenuOut, 0},
+        {"back item 1 of a page, keeps waiting", 1, false, 1, kMenuWait, 1},
+        {"an item the menu lacks", 3, true, -1, kMenuWait, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuWidget fresh;
+        widget = fresh;
+        Make(kRow, 2, c.outOnConfirm);
+        widget.SetBackItem(c.backItem);
+        MenuInput back;
+        back.back = true;
+        ASSERT_TRUE(Step(back, 0.1f));  // lost during In
+        EXPECT_EQ(widget.ChosenIndex(), -1);
+        ToWait();
+        ASSERT_TRUE(Step(back));
+        EXPECT_EQ(widget.ChosenIndex(), c.chosen);
+        EXPECT_EQ(widget.GetState(), c.state);
+        EXPECT_EQ(widget.GetSelected(), c.selected);
+    }
 }
 
 TEST_F(MenuTest, ConfirmDuringInIsLostAndWorksInWait)
@@ -225,18 +290,25 @@ TEST(GatherMenuInput, ReadsAndClearsEveryFlag)
     }
     input->stylusDown = 1;
     input->stylusDownPoint = Point(7, 9);
+    input->stylusHover = 1;
+    input->stylusHoverPoint = Point(3, 4);
     MenuInput in = GatherMenuInput(&world);
-    EXPECT_TRUE(in.confirm && in.up && in.down && in.left && in.right && in.back && in.tapped);
+    EXPECT_TRUE(in.confirm && in.up && in.down && in.left && in.right && in.back && in.tapped && in.hovered);
     EXPECT_EQ(in.tapPoint.x, 7.0f);
     EXPECT_EQ(in.tapPoint.y, 9.0f);
-    for (int32_t slot : {kKeySlotStart, kKeySlotUp, kKeySlotDown, kKeySlotLeft, kKeySlotRight, kKeySlotB}) {
+    EXPECT_EQ(in.hoverPoint.x, 3.0f);
+    EXPECT_EQ(in.hoverPoint.y, 4.0f);
+    for (int32_t slot : {kKeySlotStart, kKeySlotUp, kKeySlotDown, kKeySlotLeft, kKeySlotRight, kKeySlotB, kKeySlotA}) {
         EXPECT_EQ(input->released[slot], 0) << slot;
     }
-    EXPECT_EQ(input->released[kKeySlotA], 1);  // not a menu key
     EXPECT_EQ(input->stylusDown, 0);
+    EXPECT_EQ(input->stylusHover, 0);
     MenuInput none = GatherMenuInput(&world);
-    EXPECT_FALSE(none.confirm || none.tapped);
+    EXPECT_FALSE(none.confirm || none.tapped || none.hovered || none.back);
     EXPECT_EQ(none.tapPoint.x, 0.0f);
+    // A alone goes back as B does.
+    input->released[kKeySlotA] = 1;
+    EXPECT_TRUE(GatherMenuInput(&world).back);
 }
 
 TEST_F(MenuTest, RendersItemsByPhase)

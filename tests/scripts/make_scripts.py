@@ -120,7 +120,7 @@ def walk(shots):
         note("tap 120 253", "About"),
         "wait 0.3",
         "tap 120 253",
-        note("wait 5", "the short text rises and rests on the box's bottom")] + shot("12-about") + [
+        note("wait 8", "the short text rises and rests on the box's bottom")] + shot("12-about") + [
         note("tap 176 295", "Back"),
         "wait 2",
         "",

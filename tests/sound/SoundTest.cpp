@@ -319,6 +319,24 @@ TEST_F(SoundTest, RefusalsAreLoggedAndWaveplaySaysTheSame)
 #endif
 }
 
+#ifdef WAVEPLAY_BIN
+// waveplay looping a sound for a minute ends soon after each ending signal, with the status of a good
+// run (a background job of a script starts with SIGINT and SIGQUIT ignored: they are restored here).
+TEST_F(SoundTest, WaveplayEndsOnEveryEndingSignal)
+{
+    Put("Menu.wav", WaveFile(Pattern(20000)));
+    const std::string path = (scratch / "Data/Menu.wav").string();
+    for (const char* signal : {"INT", "TERM", "HUP", "QUIT"}) {
+        std::string run = std::string("timeout 20 sh -c 'SDL_AUDIODRIVER=dummy env --default-signal=INT,QUIT ") +
+                          WAVEPLAY_BIN + " --loop 60000 " + path + " >/dev/null & p=$!; sleep 0.5; kill -" +
+                          signal + " $p; wait $p'";
+        int status = std::system(run.c_str());
+        EXPECT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << signal << ": 124 is a waveplay still playing after 20 s";
+    }
+}
+#endif
+
 TEST_F(SoundTest, RefusedDeviceLeavesTheSoundEmpty)
 {
     const String path = Put("Boom.wav", WaveFile(Pattern(2000)));

@@ -12,7 +12,13 @@
 
 namespace makedata {
 
-std::string FontPath(const std::string& file) { return std::string(VM_FONT_DIR) + "/" + file; }
+namespace {
+std::string gFontFolder = VM_FONT_DIR;
+}  // namespace
+
+void SetFontFolder(const std::string& folder) { gFontFolder = folder; }
+
+std::string FontPath(const std::string& file) { return gFontFolder + "/" + file; }
 
 FontFace::~FontFace() { Close(); }
 

@@ -14,6 +14,8 @@ namespace makedata {
 
 // The folder of the DejaVu fonts (Debian's fonts-dejavu-core).
 std::string FontPath(const std::string& file);
+// Another folder for the font files than the system's DejaVu folder (a check that swaps the fonts).
+void SetFontFolder(const std::string& folder);
 
 // A 1-bit glyph image: ink[y * width + x], placed relative to the pen and the baseline.
 struct MonoGlyph {

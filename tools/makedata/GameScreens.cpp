@@ -67,7 +67,7 @@ Canvas BoardArt()
     style.seed = 33;
     style.rays = 0.25f;
     Canvas c = SeaBackdrop(216, 241, style, kBoard.left, kBoard.top);
-    Veil(c, Box{0, 0, 215, 240}, Hex(0x010916, 0.72f));
+    Veil(c, Box{0, 0, 215, 240}, Hex(0x010916, 0.92f));
     // A faint well in every cell, so an empty board still shows its grid.
     for (int row = 0; row < 10; row++) {
         for (int col = 0; col < 9; col++) {
@@ -105,10 +105,11 @@ void DrawClock(Canvas& c, float cx, float cy, float r)
 
 void DrawQuitButton(const PackContext& ctx, Canvas& c)
 {
-    // Flush with the screen's right and bottom edges: only its top-left corner is rounded.
-    DrawPanel(c, Box{kQuitButton.left, kQuitButton.top, kQuitButton.right + 6, kQuitButton.bottom + 6}, 6.0f,
+    // A whole button inside the screen, its rim all round: one running off the edges looks cut off.
+    // The tap area still reaches the corner.
+    DrawPanel(c, Box{kQuitButton.left + 1, kQuitButton.top, kQuitButton.right - 2, kQuitButton.bottom - 2}, 5.0f,
               Hex(0x5A1E24), Hex(0xFF9A7A));
-    DrawText(c, ctx.label, "Quit", 216.0f, 315, Align::Centre, LabelStyle(13, 0xFFFFFF, 0xFFD0C0));
+    DrawText(c, ctx.label, "Quit", 214.0f, 313, Align::Centre, LabelStyle(13, 0xFFFFFF, 0xFFD0C0));
 }
 
 Canvas FrameArt(const PackContext& ctx)
@@ -208,7 +209,7 @@ Canvas QuitArt(const PackContext& ctx, float ox, float oy)
 {
     Canvas c(200, 106);
     DrawPanel(c, Box{0, 0, 199, 105}, 10.0f, Hex(0x0B2F4D), Hex(0x6FD3F0));
-    DrawText(c, ctx.label, "Back to the main menu?", 100.0f, 28, Align::Centre, LabelStyle(15, 0xFFFFFF, 0xBFEFFF));
+    DrawText(c, ctx.label, "Leave this level?", 100.0f, 28, Align::Centre, LabelStyle(15, 0xFFFFFF, 0xBFEFFF));
     DrawText(c, ctx.label, "Your game is kept for later.", 100.0f, 47, Align::Centre, LabelStyle(12, 0x9FDDF2, 0x9FDDF2));
     ButtonLook yes{91 - 54 + 1, 185 - 163 + 1, "Yes", Icon::None, 0};
     ButtonLook no{155 - 125 + 1, 184 - 163 + 1, "No", Icon::None, 0};

@@ -1,15 +1,20 @@
-// Main.cpp: makedata FOLDER: writes the game's data pack into FOLDER (the build's Data folder).
+// Main.cpp: makedata FOLDER [FONTS]: writes the game's data pack into FOLDER (the build's Data folder),
+// its lettering drawn with the DejaVu fonts of the system or of the folder FONTS.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "makedata/DataPack.h"
+#include "makedata/FontFace.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: makedata FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: makedata FOLDER [FONTS]\n");
         return 2;
+    }
+    if (argc == 3) {
+        makedata::SetFontFolder(argv[2]);
     }
     std::vector<makedata::PackFile> files;
     std::string error;

@@ -2,6 +2,8 @@
 #include "makedata/StoneArt.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "makedata/Shapes.h"
@@ -10,7 +12,7 @@ namespace makedata {
 
 namespace {
 
-const uint32_t kColours[kStoneColours] = {0x7E2014, 0x84CAF0, 0xF6EE7A, 0x3AB694, 0x9C5B80, 0xFAFAFC};
+const uint32_t kColours[kStoneColours] = {0xD33D2A, 0x8DD8FF, 0xFFF890, 0x41C8A3, 0xC474A1, 0xFAFAFC};
 
 struct Light {
     float x = -0.45f, y = -0.7f, z = 0.85f;  // towards the light, normalised on use
@@ -142,7 +144,53 @@ void DrawGloss(Canvas& canvas, int colour, float cx, float cy, float size)
               [&](Vec, float d) { return Hex(0xFFFFFF, 0.45f + 0.4f * SmoothStep(0.0f, -1.5f, d)); });
 }
 
+std::string SvgColour(const Rgba& c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned>(std::lround(Clamp01(c.r) * 255.0f)),
+                  static_cast<unsigned>(std::lround(Clamp01(c.g) * 255.0f)),
+                  static_cast<unsigned>(std::lround(Clamp01(c.b) * 255.0f)));
+    return text;
+}
+
+std::string SvgPolygon(const std::vector<Vec>& corners, const std::string& attributes)
+{
+    std::string out = "<polygon points=\"";
+    char number[40];
+    for (Vec v : corners) {
+        std::snprintf(number, sizeof number, "%s%.2f,%.2f", out.back() == '"' ? "" : " ", v.x, v.y);
+        out += number;
+    }
+    return out + "\" " + attributes + "/>\n";
+}
+
 }  // namespace
+
+std::string StoneSvg(int colour, float cx, float cy, float size)
+{
+    std::vector<Vec> unit = Outline(colour);
+    std::vector<Vec> outer = Placed(unit, cx, cy, size, 1.0f);
+    std::vector<Vec> table = Placed(unit, cx, cy, size, 0.5f);
+    Rgba base = StoneColour(colour);
+    std::string out;
+    for (size_t i = 0; i < outer.size(); i++) {
+        size_t j = (i + 1) % outer.size();
+        Vec e = outer[j] - outer[i];
+        float len = Length(e);
+        Rgba c = LitFacet(base, e.y / len * 0.9f, -e.x / len * 0.9f, 1.0f);
+        out += SvgPolygon({outer[i], outer[j], table[j], table[i]}, "fill=\"" + SvgColour(c) + "\"");
+    }
+    out += SvgPolygon(table, "fill=\"" + SvgColour(LitFacet(base, 0.0f, 0.0f, 1.0f)) + "\"");
+    char rim[120];
+    std::snprintf(rim, sizeof rim, "fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\" stroke-linejoin=\"round\"",
+                  SvgColour(Shade(base, 0.25f)).c_str(), size * 0.05f);
+    out += SvgPolygon(outer, rim);
+    char gloss[160];
+    std::snprintf(gloss, sizeof gloss, "<ellipse cx=\"%.2f\" cy=\"%.2f\" rx=\"%.2f\" ry=\"%.2f\" fill=\"#ffffff\" "
+                  "fill-opacity=\"0.7\"/>\n", cx - size * 0.14f, cy - size * (colour == 0 ? 0.02f : 0.17f),
+                  size * 0.11f, size * 0.07f);
+    return out + gloss;
+}
 
 Rgba StoneColour(int colour) { return Hex(kColours[colour % kStoneColours]); }
 

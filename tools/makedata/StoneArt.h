@@ -1,6 +1,8 @@
 // StoneArt.h: the velmarines (cut gems and a pearl, each colour with its own silhouette) and their burst.
 #pragma once
 
+#include <string>
+
 #include "makedata/Canvas.h"
 
 namespace makedata {
@@ -18,6 +20,10 @@ Rgba StoneColour(int colour);
 // Draws stone `colour` centred at (cx, cy), `size` pixels across (22 in a 24-pixel cell).
 // glint: -1 for none, else 0..1 the position of the sweeping light from top-left to bottom-right.
 void DrawStone(Canvas& canvas, int colour, float cx, float cy, float size, float glint);
+
+// The same faceted gem (colours 0 to 4) as SVG elements: a flat polygon per facet, the dark rim and
+// the gloss, for the scalable icon.
+std::string StoneSvg(int colour, float cx, float cy, float size);
 
 constexpr int kBurstSize = 32;   // drawn 4 pixels up and left of the cell
 constexpr int kBurstFrames = 5;

@@ -1,5 +1,5 @@
 // MakeIcons.cpp: makeicons FOLDER ID SIZE...: the game's icon, four stones of the board, as RGBA PNG
-// files FOLDER/SIZExSIZE/apps/ID.png.
+// files FOLDER/SIZExSIZE/apps/ID.png; the size "scalable" draws it as FOLDER/scalable/apps/ID.svg.
 #include <zlib.h>
 
 #include <cmath>
@@ -63,6 +63,27 @@ bool EncodePng(const makedata::Canvas& c, Bytes& png)
     return true;
 }
 
+const int kColours[4] = {0, 1, 3, 2};  // the icon's four stones, top left to bottom right
+
+// The four-stone icon in vector form, on a 64-unit square (the last stone's glint is left out).
+std::string DrawScalableIcon()
+{
+    const float s = 64.0f;
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n";
+    for (int i = 0; i < 4; i++) {
+        svg += makedata::StoneSvg(kColours[i], s * (i % 2 == 0 ? 0.27f : 0.73f), s * (i / 2 == 0 ? 0.27f : 0.73f),
+                                  s * 0.5f);
+    }
+    return svg + "</svg>\n";
+}
+
+bool WriteFile(const std::string& path, const void* data, size_t size)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(data, 1, size, f) == size;
+    return f && std::fclose(f) == 0 && ok;
+}
+
 // One stone fills the smallest icons; from 32 pixels on, four of different colours sit in a square,
 // as a group on the board would.
 makedata::Canvas DrawIcon(int size)
@@ -73,11 +94,10 @@ makedata::Canvas DrawIcon(int size)
         makedata::DrawStone(c, 1, s * 0.5f, s * 0.5f, s, -1.0f);
         return c;
     }
-    const int colours[4] = {0, 1, 3, 2};
     for (int i = 0; i < 4; i++) {
         float cx = s * (i % 2 == 0 ? 0.27f : 0.73f);
         float cy = s * (i / 2 == 0 ? 0.27f : 0.73f);
-        makedata::DrawStone(c, colours[i], cx, cy, s * 0.5f, i == 3 ? 0.4f : -1.0f);
+        makedata::DrawStone(c, kColours[i], cx, cy, s * 0.5f, i == 3 ? 0.4f : -1.0f);
     }
     return c;
 }
@@ -91,6 +111,18 @@ int main(int argc, char** argv)
         return 2;
     }
     for (int i = 3; i < argc; i++) {
+        if (std::string(argv[i]) == "scalable") {
+            std::filesystem::path dir = std::filesystem::path(argv[1]) / "scalable" / "apps";
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            std::string path = (dir / (std::string(argv[2]) + ".svg")).string();
+            std::string svg = DrawScalableIcon();
+            if (!WriteFile(path, svg.data(), svg.size())) {
+                std::fprintf(stderr, "makeicons: cannot write %s\n", path.c_str());
+                return 1;
+            }
+            continue;
+        }
         int size = std::atoi(argv[i]);
         if (size < 8 || size > 1024) {
             std::fprintf(stderr, "makeicons: '%s' is no icon size\n", argv[i]);
@@ -102,10 +134,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(dir, ec);
         Bytes png;
         std::string path = (dir / (std::string(argv[2]) + ".png")).string();
-        FILE* f = EncodePng(DrawIcon(size), png) ? std::fopen(path.c_str(), "wb") : nullptr;
-        bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
-        ok = f && std::fclose(f) == 0 && ok;
-        if (!ok) {
+        if (!EncodePng(DrawIcon(size), png) || !WriteFile(path, png.data(), png.size())) {
             std::fprintf(stderr, "makeicons: cannot write %s\n", path.c_str());
             return 1;
         }

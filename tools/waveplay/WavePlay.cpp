@@ -1,13 +1,15 @@
 // WavePlay.cpp: plays wave files together through the desktop's mixer, once or looping for a while.
 //
 // Usage: waveplay [--loop MS] FILE...   (SDL_AUDIODRIVER picks the output: pulseaudio, alsa, disk, dummy)
-// Exit status 1 when a file does not load or there is no audio output.
+// Exit status 1 when a file does not load or there is no audio output. Ctrl-C, SIGTERM, SIGHUP and
+// SIGQUIT stop the sounds and end it with the status it would have had.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/SdlWaveOut.h"
 #include "sound/Sound.h"
 
@@ -34,23 +36,29 @@ bool LoadAll(const std::vector<const char*>& files, std::vector<Sound*>* sounds)
     return allLoaded;
 }
 
-// Plays them all at once: to their ends, or looping for loopMs milliseconds.
+// Whether any of them still plays; false at once when an ending signal came.
+bool AnyPlaying(const std::vector<Sound*>& sounds)
+{
+    for (Sound* s : sounds) {
+        if (s->IsPlaying()) {
+            return !QuitSignalled();
+        }
+    }
+    return false;
+}
+
+// Plays them all at once: to their ends, or looping for loopMs milliseconds; an ending signal cuts
+// either short.
 void PlayAll(const std::vector<Sound*>& sounds, int loopMs)
 {
     for (Sound* s : sounds) {
         s->Play(loopMs >= 0);
     }
-    if (loopMs >= 0) {
-        PlatSleep(static_cast<uint32_t>(loopMs));
+    for (int waited = 0; AnyPlaying(sounds) && (loopMs < 0 || waited < loopMs); waited += 10) {
+        PlatSleep(10);
     }
     for (Sound* s : sounds) {
-        if (loopMs >= 0) {
-            s->Stop();
-        }
-        while (s->IsPlaying()) {
-            PlatSleep(10);
-        }
-        delete s;
+        delete s;  // stops what still sounds and gives its device back
     }
 }
 
@@ -71,11 +79,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: waveplay [--loop MS] FILE...\n");
         return 2;
     }
+    CatchQuitSignals();  // before the audio starts, so SDL leaves these signals to us
     SdlWaveOut output;
     PlatSetWaveOutBackend(&output);
     std::vector<Sound*> sounds;
     bool allLoaded = LoadAll(files, &sounds);
     PlayAll(sounds, loopMs);
     PlatSetWaveOutBackend(nullptr);
+    ReleaseQuitSignals();
     return allLoaded ? 0 : 1;
 }

@@ -190,6 +190,7 @@ private:
     bool TapCommand(const std::vector<std::string>& words);
     bool DragCommand(const std::vector<std::string>& words);
     bool StylusCommand(const std::vector<std::string>& words);
+    bool HoverCommand(const std::vector<std::string>& words);
     bool SeedCommand(const std::vector<std::string>& words);
     bool FramesCommand(const std::vector<std::string>& words);
     bool TypeCommand(const std::string& text);
@@ -289,6 +290,18 @@ bool Parser::StylusCommand(const std::vector<std::string>& w)
         return Fail("stylus needs down, move or up and X Y on the 240 x 320 screen");
     }
     Post(message, message == PLAT_MSG_STYLUSUP ? 0 : PLAT_STYLUS_BUTTON, x, y);
+    return true;
+}
+
+// A mouse moving over the screen with no button held.
+bool Parser::HoverCommand(const std::vector<std::string>& w)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (w.size() != 3 || !Point(w[1], w[2], &x, &y)) {
+        return Fail("hover needs X Y on the 240 x 320 screen");
+    }
+    Post(PLAT_MSG_STYLUSMOVE, 0, x, y);
     return true;
 }
 
@@ -423,6 +436,9 @@ bool Parser::Line(int32_t number, const std::string& text)
     }
     if (command == "stylus") {
         return StylusCommand(words);
+    }
+    if (command == "hover") {
+        return HoverCommand(words);
     }
     if (command == "frames") {
         return FramesCommand(words);

@@ -51,7 +51,7 @@ std::string LineFor(const std::vector<ScriptStep>& turn, size_t i, size_t* used)
         }
         return "stylus down " + PointText(s);
     case PLAT_MSG_STYLUSMOVE:
-        return "stylus move " + PointText(s);
+        return (s.first == 0 ? "hover " : "stylus move ") + PointText(s);
     case PLAT_MSG_STYLUSUP:
         return "stylus up " + PointText(s);
     case PLAT_MSG_KEYDOWN:
@@ -110,7 +110,9 @@ ScriptStep ReplayedPost(uint32_t message, uint32_t first, int32_t x, int32_t y)
     } else if (message >= PLAT_MSG_STYLUSMOVE && message <= PLAT_MSG_STYLUSUP) {
         s.x = x;
         s.y = y;
-        s.first = message == PLAT_MSG_STYLUSUP ? 0 : PLAT_STYLUS_BUTTON;
+        // A move without the button is a hover; a drag's move and a press carry the button.
+        bool button = message == PLAT_MSG_STYLUSDOWN || (message == PLAT_MSG_STYLUSMOVE && first != 0);
+        s.first = button ? PLAT_STYLUS_BUTTON : 0;
     }
     return s;
 }

@@ -13,6 +13,17 @@ int32_t DefaultScale(int32_t desktopWidth, int32_t desktopHeight, int32_t screen
     return std::max(1, std::min(byHeight, byWidth));
 }
 
+int32_t FittingScale(int32_t asked, int32_t desktopWidth, int32_t desktopHeight, int32_t screenWidth,
+                     int32_t screenHeight)
+{
+    int32_t scale = asked;
+    while (scale > 1 && (static_cast<int64_t>(screenWidth) * scale > desktopWidth ||
+                         static_cast<int64_t>(screenHeight) * scale > desktopHeight)) {
+        --scale;
+    }
+    return std::max(1, scale);
+}
+
 ScreenView FitScreen(int32_t outputWidth, int32_t outputHeight, int32_t screenWidth, int32_t screenHeight)
 {
     if (outputWidth <= 0 || outputHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) {

@@ -11,6 +11,9 @@ struct ScreenView {
 
 // The largest whole scale at which the screen fits 85 % of the desktop's height (and its width); at least 1.
 int32_t DefaultScale(int32_t desktopWidth, int32_t desktopHeight, int32_t screenWidth, int32_t screenHeight);
+// The asked scale, or the largest below it whose window fits the desktop's usable area; at least 1.
+int32_t FittingScale(int32_t asked, int32_t desktopWidth, int32_t desktopHeight, int32_t screenWidth,
+                     int32_t screenHeight);
 // Centred at the largest whole scale that fits the output; an output smaller than the screen gets the
 // largest size of the screen's shape that fits.
 ScreenView FitScreen(int32_t outputWidth, int32_t outputHeight, int32_t screenWidth, int32_t screenHeight);

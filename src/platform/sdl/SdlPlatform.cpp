@@ -12,6 +12,7 @@
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
 #include "platform/headless/ScriptRecorder.h"
+#include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlWaveOut.h"
@@ -66,8 +67,12 @@ bool SdlStartPlatform(const SdlOptions& options)
         std::fprintf(stderr, "velmarine: %s\n", kNoDisplay);
         return false;
     }
+    // A level's clock does not run while the game is stopped from the shell.
+    PlatSkipStoppedTime();
     // A missing controller subsystem only means no controller.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // A closed terminal (SIGHUP) and Ctrl-\ end the game as kill and Ctrl-C do: in order, the level saved.
+    CatchQuitSignals();
     screen = new SdlScreen;
     if (!options.recordPath.empty()) {
         // The replay's clock: it starts at 0 and moves only by the recorded frames and waits.
@@ -86,6 +91,8 @@ bool SdlStartPlatform(const SdlOptions& options)
 
 int32_t SdlStopPlatform()
 {
+    // A start that found the running game silent has not done what it was asked: status 1.
+    bool unanswered = windowBackend && windowBackend->RaiseFailed();
     // Every sound closed with the game world, so no device is left to the wave output.
     PlatSetWaveOutBackend(nullptr);
     PlatSetDisplayBackend(nullptr);
@@ -99,7 +106,8 @@ int32_t SdlStopPlatform()
     windowBackend = nullptr;
     screen = nullptr;
     SDL_Quit();
-    int32_t status = recorder && !recorder->Close() ? 1 : 0;
+    ReleaseQuitSignals();
+    int32_t status = (recorder && !recorder->Close()) || unanswered ? 1 : 0;
     delete recorder;
     recorder = nullptr;
     return status;

@@ -15,5 +15,6 @@ struct SdlOptions {
 // False, with a message on standard error, when SDL cannot show a window here, or only through a
 // driver that shows nothing (offscreen, dummy) which SDL_VIDEODRIVER did not name.
 bool SdlStartPlatform(const SdlOptions& options);
-// Uninstalls and destroys the backends and shuts SDL down. 0, or 1 when the recording failed.
+// Uninstalls and destroys the backends and shuts SDL down. 0, or 1 when the recording failed or the
+// game already running did not answer this start's request to raise its window.
 int32_t SdlStopPlatform();

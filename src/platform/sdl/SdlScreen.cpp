@@ -81,9 +81,16 @@ bool SdlScreen::Open(const char* title, int32_t width, int32_t height, int32_t s
     if (width <= 0 || height <= 0) {
         return false;
     }
+    SDL_Rect usable;
+    bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
     if (scale <= 0) {
-        SDL_Rect usable;
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? DefaultScale(usable.w, usable.h, width, height) : 1;
+        scale = known ? DefaultScale(usable.w, usable.h, width, height) : 1;
+    } else if (known && FittingScale(scale, usable.w, usable.h, width, height) < scale) {
+        // A window larger than the desktop would open partly off the screen.
+        int32_t fits = FittingScale(scale, usable.w, usable.h, width, height);
+        std::fprintf(stderr, "velmarine: --scale %d does not fit the desktop (%d x %d); using %d\n", scale, usable.w,
+                     usable.h, fits);
+        scale = fits;
     }
     // Without this the window surface makes an OpenGL context just to choose its frame buffer.
     bool gpu = GpuAsked();

@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/headless/ScreenShot.h"
+#include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlScreen.h"
 
@@ -38,11 +39,16 @@ SdlWindow::SdlWindow(SdlScreen* s, int32_t windowScale, bool full, ScriptRecorde
       destroyPosted(false),
       stylusDown(false),
       textEntry(false),
+      minimised(false),
+      hoverPending(false),
+      hoverAt(0),
       posted(0),
+      raiseFailed(false),
       recorder(sessionRecorder),
       recordPath(sessionPath),
       recordSeed(sessionSeed),
       lastFrame(0),
+      framed(false),
       shots(0)
 {
 }
@@ -55,13 +61,16 @@ SdlWindow::~SdlWindow()
 
 PlatWindow* SdlWindow::FindRunningWindow(const uint16_t*, const uint16_t*)
 {
-    return instance.Acquire() ? nullptr : RunningHandle();
+    char state[4096];
+    int32_t length = PlatGetStateDataFolder(state, sizeof state);
+    return instance.Acquire(std::string(state, static_cast<size_t>(length))) ? nullptr : RunningHandle();
 }
 
 bool SdlWindow::BringToFront(PlatWindow* window)
 {
     if (window == RunningHandle()) {
-        return instance.AskRunningToRaise();
+        raiseFailed = !instance.AskRunningToRaise();
+        return !raiseFailed;
     }
     if (window == Handle() && windowOpen) {
         screen->Raise();
@@ -128,8 +137,21 @@ void SdlWindow::SetTextEntry(bool on)
 
 void SdlWindow::Post(uint32_t message, uint32_t first, uint32_t second)
 {
+    // The mouse's last place before this message: a click always comes after the hover that led to it.
+    if (hoverPending) {
+        hoverPending = false;
+        Post(PLAT_MSG_STYLUSMOVE, 0, hoverAt);
+    }
     if (message == PLAT_MSG_ACTIVATE) {
         focused = first != PLAT_ACTIVATE_OFF;
+    }
+    if (message == PLAT_MSG_SIZE) {
+        bool away = first == PLAT_SIZE_MINIMISED || first == PLAT_SIZE_HIDDEN;
+        // The game measures its first frame back from the restore; the recorded step does too.
+        if (minimised && !away && framed) {
+            lastFrame = PlatGetRealTickCount();
+        }
+        minimised = away;
     }
     PlatPostMessage(Handle(), message, first, second);
     ++posted;
@@ -150,6 +172,9 @@ void SdlWindow::PostDestroy()
 void SdlWindow::PumpEvents(bool wait)
 {
     posted = 0;
+    if (QuitSignalled()) {
+        PostDestroy();
+    }
     if (instance.TakeRaiseRequest()) {
         screen->Raise();
     }
@@ -165,6 +190,10 @@ void SdlWindow::PumpEvents(bool wait)
     if (!wait && posted == 0 && !focused && SDL_WaitEventTimeout(&event, 10)) {
         Translate(event);
     }
+    if (hoverPending) {
+        hoverPending = false;
+        Post(PLAT_MSG_STYLUSMOVE, 0, hoverAt);
+    }
     screen->NewTurn();  // the next frame's present waits for the display's refresh
     // An empty queue now means the loop runs a frame.
     if (!wait && posted == 0 && Recording()) {
@@ -176,9 +205,10 @@ void SdlWindow::PumpEvents(bool wait)
 // frame (the first costs none), so the replay can move its clock by the same steps.
 void SdlWindow::RecordFrame()
 {
-    uint64_t now = SDL_GetTicks64();
-    uint32_t step = lastFrame == 0 ? 0 : static_cast<uint32_t>(now - lastFrame);
+    uint32_t now = PlatGetRealTickCount();  // a stop of the process is left out, as in play
+    uint32_t step = framed ? now - lastFrame : 0;
     lastFrame = now;
+    framed = true;
     PlatAdvanceTicks(step);
     recorder->Frame(step);
 }
@@ -323,9 +353,14 @@ void SdlWindow::TranslateMouse(const SDL_Event& event)
     int32_t x = 0;
     int32_t y = 0;
     if (event.type == SDL_MOUSEMOTION) {
+        bool inside = screen->WindowToScreen(event.motion.x, event.motion.y, &x, &y);
         if (stylusDown) {
-            screen->WindowToScreen(event.motion.x, event.motion.y, &x, &y);
             Post(PLAT_MSG_STYLUSMOVE, PLAT_STYLUS_BUTTON, PlatStylusParam(x, y));
+        } else if (inside && event.motion.which != SDL_TOUCH_MOUSEID) {
+            // A mouse pointing with no button held; a finger's moves come with it down. Only the last
+            // place of a pump is posted, so a sweep over the screen costs one message per turn.
+            hoverPending = true;
+            hoverAt = PlatStylusParam(x, y);
         }
         return;
     }
@@ -334,7 +369,12 @@ void SdlWindow::TranslateMouse(const SDL_Event& event)
     }
     bool inside = screen->WindowToScreen(event.button.x, event.button.y, &x, &y);
     if (event.type == SDL_MOUSEBUTTONDOWN && inside) {
-        // A press on the black bars beside the picture touches nothing.
+        // A press on the black bars beside the picture touches nothing. A mouse points at what it
+        // presses first, so a menu item is chosen with one click even when the mouse has not moved.
+        if (event.button.which != SDL_TOUCH_MOUSEID) {
+            hoverPending = false;
+            Post(PLAT_MSG_STYLUSMOVE, 0, PlatStylusParam(x, y));
+        }
         stylusDown = true;
         Post(PLAT_MSG_STYLUSDOWN, PLAT_STYLUS_BUTTON, PlatStylusParam(x, y));
     } else if (event.type == SDL_MOUSEBUTTONUP && stylusDown) {

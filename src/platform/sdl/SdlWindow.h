@@ -35,6 +35,8 @@ public:
     void DestroyWindow(PlatWindow* window) override;
     void PumpEvents(bool wait) override;
     void SetTextEntry(bool on) override;  // SDL's text input; the space bar types instead of starting
+    // Whether this start found another game running that did not answer its raise request.
+    bool RaiseFailed() const { return raiseFailed; }
 
 private:
     PlatWindow* Handle() { return reinterpret_cast<PlatWindow*>(screen); }
@@ -60,11 +62,16 @@ private:
     bool destroyPosted;
     bool stylusDown;
     bool textEntry;
+    bool minimised;        // as last posted
+    bool hoverPending;     // the mouse moved with no button held since the last message
+    uint32_t hoverAt;      // where, as a stylus parameter
     int32_t posted;        // messages posted by this pump
+    bool raiseFailed;
     std::set<int32_t> pressed;  // keys and buttons whose key-down was posted, by source
     ScriptRecorder* recorder;
     std::string recordPath;
     uint32_t recordSeed;
-    uint64_t lastFrame;         // SDL's real milliseconds at the last recorded frame; 0 before the first
+    uint32_t lastFrame;         // the real ticks at the last recorded frame (or the restore after it)
+    bool framed;                // a frame has been recorded
     int32_t shots;
 };

@@ -26,8 +26,8 @@ int vm_audio_take(int* ids, int capacity);               // devices of finished 
 void vm_audio_reset(int id);                             // stops the device and forgets its buffers
 void vm_audio_close(int id);
 
-// Out of the page, into the game (WebMain.cpp).
-void vm_web_stylus(int kind, int x, int y);  // kind 0 down, 1 move, 2 up; x, y in screen pixels
+// Out of the page, into the game (WebHost.cpp).
+void vm_web_stylus(int kind, int x, int y);  // kind 0 down, 1 move, 2 up, 3 a mouse hovering; x, y in screen pixels
 void vm_web_page_hide();                     // the page goes away: shut down now
 void vm_web_page_show(int restore);          // start again (restore: read the saves back from the storage)
 void vm_web_page_hidden();                   // the page became hidden: a level under way is saved

@@ -240,5 +240,7 @@ void WebWindow::Stylus(int32_t kind, int32_t x, int32_t y)
     } else if (kind == 2 && stylusDown) {
         stylusDown = false;
         Post(PLAT_MSG_STYLUSUP, 0, at);
+    } else if (kind == 3 && !stylusDown) {
+        Post(PLAT_MSG_STYLUSMOVE, 0, at);  // a mouse pointing with no button held
     }
 }

@@ -30,7 +30,7 @@ public:
     void PumpEvents(bool wait) override;  // never blocks: the browser owns the waiting
     void SetTextEntry(bool on) override;
 
-    void Stylus(int32_t kind, int32_t x, int32_t y);  // from the page: 0 down, 1 move, 2 up
+    void Stylus(int32_t kind, int32_t x, int32_t y);  // from the page: 0 down, 1 move, 2 up, 3 a mouse hovering
     void Focus(bool on);    // the page's window gained or lost the focus
     void Show(bool shown);  // the page became visible or hidden
     // A key event of the page; whether it was the game's, so the browser's own action is stopped.

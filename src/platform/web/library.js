@@ -27,10 +27,18 @@ var VmLibrary = {
         vm.pointer = e.pointerId;
         c.setPointerCapture(e.pointerId);
         var p = vm.point(e);
+        // A mouse points at what it presses first: one click chooses a menu item. Touch and pen
+        // keep their two taps.
+        if (e.pointerType === 'mouse') Module['_vm_web_stylus'](3, p[0], p[1]);
         Module['_vm_web_stylus'](0, p[0], p[1]);
         e.preventDefault();
       });
       c.addEventListener('pointermove', function(e) {
+        if (vm.pointer === null && e.pointerType === 'mouse') {
+          var h = vm.point(e);
+          Module['_vm_web_stylus'](3, h[0], h[1]);  // the menus' highlight follows the mouse
+          return;
+        }
         if (e.pointerId !== vm.pointer) return;
         var p = vm.point(e);
         Module['_vm_web_stylus'](1, p[0], p[1]);

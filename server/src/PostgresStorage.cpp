@@ -1,0 +1,112 @@
+// PostgresStorage.cpp: libpq connections that prepare each statement once and reconnect when lost.
+#include "PostgresStorage.h"
+
+#include <libpq-fe.h>
+
+#include <map>
+
+namespace {
+
+class PostgresConnection : public SqlConnection {
+ public:
+  explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
+  ~PostgresConnection() override { PQfinish(conn_); }
+
+  bool Run(const char* sql, const std::vector<SqlParam>& params, std::vector<SqlRow>* rows,
+           int64_t* changed) override {
+    if (!Connected()) return false;
+    const std::string* name = Prepared(sql, int(params.size()));
+    if (!name) return false;
+    std::vector<std::string> texts;
+    texts.reserve(params.size());
+    for (const SqlParam& p : params) texts.push_back(p.isText ? p.text : std::to_string(p.number));
+    std::vector<const char*> values;
+    for (const std::string& t : texts) values.push_back(t.c_str());
+    PGresult* res = PQexecPrepared(conn_, name->c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+    ExecStatusType status = PQresultStatus(res);
+    bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok) error_ = PQerrorMessage(conn_);
+    if (ok && rows) ReadRows(res, rows);
+    if (ok && changed) *changed = atoll(PQcmdTuples(res));
+    PQclear(res);
+    return ok;
+  }
+  bool Execute(const std::string& sql) override {
+    if (!Connected()) return false;
+    PGresult* res = PQexec(conn_, sql.c_str());
+    bool ok = PQresultStatus(res) == PGRES_COMMAND_OK || PQresultStatus(res) == PGRES_TUPLES_OK;
+    if (!ok) error_ = PQerrorMessage(conn_);
+    PQclear(res);
+    return ok;
+  }
+  bool Begin() override { return Run("BEGIN", {}, nullptr, nullptr); }
+  bool Commit() override { return Run("COMMIT", {}, nullptr, nullptr); }
+  void Rollback() override {
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+      Run("ROLLBACK", {}, nullptr, nullptr);
+  }
+  std::string LastError() override { return error_; }
+
+ private:
+  // A connection lost (the database restarted) is opened again; its prepared statements with it.
+  bool Connected() {
+    if (PQstatus(conn_) == CONNECTION_OK) return true;
+    PQreset(conn_);
+    statements_.clear();
+    if (PQstatus(conn_) == CONNECTION_OK) return true;
+    error_ = PQerrorMessage(conn_);
+    return false;
+  }
+  const std::string* Prepared(const char* sql, int count) {
+    auto found = statements_.find(sql);
+    if (found != statements_.end()) return &found->second;
+    std::string name = "s" + std::to_string(statements_.size());
+    PGresult* res = PQprepare(conn_, name.c_str(), sql, count, nullptr);
+    bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+    if (!ok) error_ = PQerrorMessage(conn_);
+    PQclear(res);
+    if (!ok) return nullptr;
+    return &(statements_[sql] = name);
+  }
+  static void ReadRows(PGresult* res, std::vector<SqlRow>* rows) {
+    rows->clear();
+    int n = PQntuples(res), columns = PQnfields(res);
+    for (int r = 0; r < n; ++r) {
+      SqlRow row;
+      for (int c = 0; c < columns; ++c) row.emplace_back(PQgetvalue(res, r, c), size_t(PQgetlength(res, r, c)));
+      rows->push_back(row);
+    }
+  }
+
+  PGconn* conn_;
+  std::map<const char*, std::string> statements_;
+  std::string error_;
+};
+
+}  // namespace
+
+PostgresStorage::PostgresStorage(const std::string& conninfo, int connections) : conninfo_(conninfo) {
+  poolSize_ = connections;
+}
+
+SqlConnection* PostgresStorage::Connect(std::string* error) {
+  PGconn* conn = PQconnectdb(conninfo_.c_str());
+  if (PQstatus(conn) != CONNECTION_OK) {
+    // libpq's message names the host and port, never the password.
+    *error = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn);
+    PQfinish(conn);
+    return nullptr;
+  }
+  // Notices (e.g. "relation already exists, skipping") stay out of the server's output.
+  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+  return new PostgresConnection(conn);
+}
+
+bool PostgresStorage::LockSchema(SqlConnection* c) {
+  return c->Run("SELECT pg_advisory_xact_lock(7301)", {}, nullptr, nullptr);
+}
+
+bool PostgresStorage::Backup(const std::string&, std::string* error) {
+  *error = "a PostgreSQL store is backed up with pg_dump";
+  return false;
+}

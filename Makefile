@@ -143,8 +143,8 @@ soak: build
 	$(BUILD)/soak --game $(BUILD)/velmarine --data $(BUILD)/Data --work $(BUILD)/soak-run \
 	  --seconds $(SOAK_SECONDS) --seed $(SOAK_SEED)
 
-# PAIRS pairs of headless games side by side on one state folder, one of each killed (SIGKILL) at a
-# random moment: every state file stays whole, every filed score is in its table, no failed save unsaid.
+# PAIRS pairs of headless games side by side on one state folder, half of the games killed (SIGKILL) at
+# random moments: every state file stays whole, every filed score is in its table, no failed save unsaid.
 pairs: build
 	$(BUILD)/pairs --game $(BUILD)/velmarine --data $(BUILD)/Data --work $(BUILD)/pairs-run \
 	  --pairs $(PAIRS) --jobs $(JOBS) --seed $(PAIRS_SEED)

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<uint8_t> before;
     fuzz::ReadScratchFile("Data/Continue.dat", &before);
-    bool offered = ChooseLevelScene::SavedGameIsGood();
+    bool offered = CheckContinueFile();
     std::vector<uint8_t> after;
     Check(fuzz::ReadScratchFile("Data/Continue.dat", &after) && after == before, "the check changed the saved game");
     Board* board = new Board;

@@ -11,6 +11,7 @@
 #include "game/Board.h"
 #include "game/ContinueSave.h"
 #include "game/MessageLine.h"
+#include "game/SceneNames.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "sound/Sound.h"
@@ -100,8 +101,6 @@ GameplayScene::GameplayScene() : kestan(nullptr), stoneAnimation(nullptr), burst
 
 GameplayScene::~GameplayScene() {}
 
-GameWorld* GameplayScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
-
 void GameplayScene::PlayEffect(Sound* sound) { sound->Play(false); }
 
 void GameplayScene::Post(const String& text) const { Game()->SetMessage(text, Game()->GetActiveTime()); }
@@ -175,10 +174,10 @@ void GameplayScene::ReportMissingArt() const
     }
     static const char* const kNames[] = {"VELMARIS", "BOOM", "BG", "BORDER", "QUIT", "BARTALK"};
     String missing;
-    for (const char* name : kNames) {
-        if (!kestan->GetAnimation(name)) {
+    for (const char* wanted : kNames) {
+        if (!kestan->GetAnimation(wanted)) {
             missing.Append(missing.IsEmpty() ? "" : ", ");
-            missing.Append(name);
+            missing.Append(wanted);
         }
     }
     int32_t pictures = stoneAnimation ? stoneAnimation->GetObjectCount() : 0;
@@ -284,7 +283,7 @@ void GameplayScene::EndLevel()
     game->SetScoreNews(1);
     RemoveContinueFile();
     FinishRecording();
-    RequestScene("STD_HIGHSCORE");
+    RequestScene(kSceneHighScore);
 }
 
 // The frame's sounds and messages, in the order the rules met them.
@@ -301,7 +300,7 @@ void GameplayScene::ShowFrame(const LevelFrame& frame)
         Post(String());
     }
     if (frame.leave) {
-        RequestScene("STD_TITLE");
+        RequestScene(kSceneTitle);
     }
     // A key pick is heard like a tap's: keyboard and controller players get the same burst.
     if ((frame.stylusPick > 0 || frame.keyPick > 0) && game->IsSoundEnabled()) {
@@ -316,7 +315,6 @@ void GameplayScene::ShowFrame(const LevelFrame& frame)
 }
 
 // ---- Drawing ----
-
 
 bool GameplayScene::Render()
 {
@@ -342,9 +340,9 @@ bool GameplayScene::Render()
 }
 
 // False when the sprite has no such animation.
-bool GameplayScene::DrawAnimation(const char* name, const Vector2& origin, float t) const
+bool GameplayScene::DrawAnimation(const char* animationName, const Vector2& origin, float t) const
 {
-    SpriteAnimation* animation = kestan ? kestan->GetAnimation(name) : nullptr;
+    SpriteAnimation* animation = kestan ? kestan->GetAnimation(animationName) : nullptr;
     if (!animation) {
         return false;
     }

@@ -5,12 +5,11 @@
 
 #include "core/Geometry.h"
 #include "core/String.h"
-#include "engine/Scene.h"
+#include "game/GameScene.h"
 #include "game/LevelRecording.h"
 #include "game/LevelRules.h"
 
 class Board;
-class GameWorld;
 struct InputState;
 struct Stone;
 class Sound;
@@ -20,7 +19,7 @@ class Sprite;
 // The rules (LevelRules) decide what a frame does; the scene feeds them the input, draws, plays the
 // sounds and posts the messages. Leaving before the end saves the game; entering with level 0
 // continues it. With a stage seed a new level starts its stones from it, and may be recorded.
-class GameplayScene : public Scene {
+class GameplayScene : public GameScene {
 public:
     static constexpr float kPlaySeconds = LevelRules::kPlaySeconds;
     static constexpr float kEndSeconds = LevelRules::kEndSeconds;
@@ -52,8 +51,6 @@ protected:
 private:
     GameplayScene(const GameplayScene&) = delete;
     GameplayScene& operator=(const GameplayScene&) = delete;
-
-    GameWorld* Game() const;
     void FindArt();
     void ReportMissingArt() const;
     void Post(const String& text) const;
@@ -64,7 +61,7 @@ private:
     void EndLevel();
     void ShowFrame(const LevelFrame& frame);
 
-    bool DrawAnimation(const char* name, const Vector2& origin, float t) const;
+    bool DrawAnimation(const char* animationName, const Vector2& origin, float t) const;
     void DrawStones() const;
     void DrawStone(const Stone& stone) const;
     void DrawHighlight() const;

@@ -51,12 +51,6 @@ async function tap(page, x, y) {
   await page.waitForTimeout(60);
 }
 
-async function tapTwice(page, x, y) {
-  await tap(page, x, y);
-  await page.waitForTimeout(300);
-  await tap(page, x, y);
-}
-
 function canvasPixels(page) {
   return page.evaluate(() => {
     const c = document.getElementById('screen');
@@ -155,11 +149,11 @@ async function main() {
     await page.waitForFunction((n) => Module.vmStats().frames.count > n + 10, hiddenFrames);
     await playToLevel(page);
 
-    // Options: sound off, saved.
-    await tapTwice(page, 120, 217);
+    // Options: sound off, saved; one mouse click each, since the menus' highlight follows the mouse.
+    await tap(page, 120, 217);
     await waitScene(page, 'STD_OPTION');
     await page.waitForTimeout(1500);
-    await tapTwice(page, 120, 173);
+    await tap(page, 120, 173);
     await waitScene(page, 'STD_MAINMENU');
     await page.waitForTimeout(1500);
 

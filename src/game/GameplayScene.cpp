@@ -152,11 +152,16 @@ bool GameplayScene::Load()
     return true;
 }
 
-bool GameplayScene::Unload()
+void GameplayScene::KeepForLater() const
 {
     if (rules.GetBoard() && rules.GetElapsed() <= kEndSeconds) {
         WriteContinueFile(rules.GetBoard(), rules.GetElapsed());
     }
+}
+
+bool GameplayScene::Unload()
+{
+    KeepForLater();
     rules.Stop();
     recording = false;
     Post(String());

@@ -108,7 +108,8 @@ class Server:
         end = time.time() + seconds
         while time.time() < end:
             if self.proc.poll() is not None:
-                raise SystemExit("the server ended with %s (see %s)" % (self.proc.returncode, self.log.name))
+                self.log.flush()
+                raise SystemExit("the server ended with %s: %s" % (self.proc.returncode, open(self.log.name).read()[-500:]))
             try:
                 if get(self.port, "/v1/health")[0] == 200:
                     return

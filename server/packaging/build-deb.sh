@@ -19,9 +19,9 @@ install -m 0644 "$src/server/dist/velmarine-scores.conf" "$stage/etc/velmarine-s
 install -m 0644 "$src/server/dist/nginx-velmarine-scores" "$doc/examples/"
 install -m 0644 "$src/docs/scores-api.yaml" "$doc/"
 install -m 0644 "$src/debian/copyright" "$doc/copyright"
-gzip -9n <"$src/server/packaging/changelog" >"$doc/changelog.Debian.gz"
+gzip -9n <"$src/server/packaging/changelog" >"$doc/changelog.gz"
 gzip -9n <"$src/server/packaging/velmarine-scores.1" >"$stage/usr/share/man/man1/velmarine-scores.1.gz"
-chmod 0644 "$doc/changelog.Debian.gz" "$stage/usr/share/man/man1/velmarine-scores.1.gz"
+chmod 0644 "$doc/changelog.gz" "$stage/usr/share/man/man1/velmarine-scores.1.gz"
 # The libraries it links, as dpkg-shlibdeps finds them.
 mkdir -p "$root/debian"
 : >"$root/debian/control"
@@ -35,7 +35,7 @@ Maintainer: Velmarine developers <velmarine@users.noreply.github.com>
 Installed-Size: $size
 Depends: $depends
 Suggests: nginx, postgresql
-Section: games
+Section: net
 Priority: optional
 Homepage: https://github.com/velmarine/velmarine
 Description: online score server of Kestan Velmarine II

@@ -55,8 +55,10 @@ def honest(duration):
         try:
             conn.request("GET", "/v1/boards/1/top?n=100")
             r = conn.getresponse()
-            r.read()
+            body = r.read()
             statuses.append(r.status)
+            if r.status != 200 and len(statuses) < 100000:
+                sample.append(body[:120])
         except (OSError, http.client.HTTPException):
             statuses.append(0)
             conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10)
@@ -67,6 +69,7 @@ def honest(duration):
 
 
 stop = threading.Event()
+sample = []
 counts = {"slow": 0, "big": 0, "header": 0, "malformed": 0, "flood": 0, "flood429": 0}
 
 
@@ -128,9 +131,8 @@ def flood():
     while not stop.is_set():
         try:
             if conn is None:
-                s = socket.create_connection(("127.0.0.1", port), source_address=("127.0.0.2", 0))
-                conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10)
-                conn.sock = ctx.wrap_socket(s)
+                conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10,
+                                                   source_address=("127.0.0.2", 0))
             conn.request("GET", "/v1/boards/1/top")
             r = conn.getresponse()
             r.read()
@@ -141,7 +143,7 @@ def flood():
 
 
 calm_p99, calm = honest(seconds / 2)
-attackers = [threading.Thread(target=f) for f in (slow_loris, oversized, oversized, malformed, malformed, flood, flood)]
+attackers = [threading.Thread(target=f) for f in (slow_loris, oversized, oversized, malformed, malformed, malformed, malformed, flood, flood)]
 for t in attackers:
     t.start()
 time.sleep(2)
@@ -151,7 +153,10 @@ for t in attackers:
     t.join()
 nginx.terminate()
 nginx.wait()
+limited = [l for l in open(ngx + "/error.log") if "limiting" in l]
+print("nginx limited:", len(limited), len([l for l in limited if "client: 127.0.0.1," in l]), "from 127.0.0.1", [l for l in limited if "client: 127.0.0.1," in l][:1])
 bad = [s for s in calm + attacked if s != 200]
+print("not 200:", sorted(set(bad)), sample[:2])
 print("hostile: honest p99 %.1f ms calm, %.1f ms under attack (%.2fx, <= 3x); %d honest answers, %d not 200; "
       "attack: %d slow connections, %d oversized bodies, %d oversized headers, %d malformed requests, %d flood "
       "requests (%d refused 429)" % (calm_p99, attack_p99, attack_p99 / calm_p99, len(calm + attacked), len(bad),

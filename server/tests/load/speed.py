@@ -72,8 +72,8 @@ def count_above_sql(score):
 
 
 def board(n):
-    pg = Postgres(work) if engine == "postgresql" else None
     name = "s%d" % n
+    pg = Postgres(work, "pg" + name) if engine == "postgresql" else None
     settings = {"threads": THREADS, "rate_per_address": 1000000, "burst_per_address": 1000000,
                 "sqlite_path": os.path.join(work.dir, name, "scores.db")}
     if pg:

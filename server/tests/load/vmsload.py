@@ -44,10 +44,10 @@ class Work:
 
 class Postgres:
     """A throw-away cluster on a free loopback port."""
-    def __init__(self, work):
+    def __init__(self, work, name="pg"):
         bins = sorted(d for d in os.listdir("/usr/lib/postgresql"))
         self.bin = "/usr/lib/postgresql/%s/bin" % bins[-1]
-        self.data = os.path.join(work.dir, "pg")
+        self.data = os.path.join(work.dir, name)
         os.mkdir(self.data)
         if PG_USER:
             shutil.chown(self.data, PG_USER)

@@ -12,12 +12,13 @@
 #include <iterator>
 
 #include "app/GameApplication.h"
-#include "game/GameWorld.h"
 #include "data/InstallationKey.h"
 #include "data/ProgramFolder.h"
 #include "data/ScrambledFileStream.h"
 #include "engine/InputState.h"
 #include "engine/Scene.h"
+#include "game/GameScene.h"
+#include "game/GameWorld.h"
 #include "gfx/Gf2D.h"
 #include "makedata/BmpWriter.h"
 #include "platform/Display.h"
@@ -263,10 +264,10 @@ Game::~Game()
     delete screen;
 }
 
-void Game::Attach(Scene* scene, const char* name)
+void Game::Attach(GameScene* scene, const char* name)
 {
     scene->SetName(name);
-    scene->SetOwner(world);
+    scene->SetGame(world);
 }
 
 bool Game::Frame(Scene* scene, float dt, bool draw)

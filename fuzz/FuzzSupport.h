@@ -15,6 +15,7 @@ class GameApplication;
 class GameWorld;
 class HeadlessDisplay;
 struct InputState;
+class GameScene;
 class Scene;
 
 namespace fuzz {
@@ -79,7 +80,7 @@ public:
 
     GameWorld* World() const { return world; }
     // Names the scene and gives it the world as its owner (the target keeps the scene).
-    void Attach(Scene* scene, const char* name);
+    void Attach(GameScene* scene, const char* name);
     // The scene's Update and its clock, then (with `draw`) clears the back buffer and renders the
     // scene into it; false when either failed. Targets draw only some frames: drawing is slow and
     // the same frame after frame.

@@ -14,6 +14,7 @@
 #include "game/Board.h"
 #include "game/ContinueSave.h"
 #include "game/GameplayScene.h"
+#include "game/SceneNames.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static GameplayScene* scene = nullptr;
     if (!scene) {
         scene = new GameplayScene;
-        game->Attach(scene, "STD_GAMEPLAY");
+        game->Attach(scene, kSceneGameplay);
     }
     if (!fuzz::WriteSavedGame(data, size)) {
         return 0;

@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "game/GameWorld.h"
 #include "engine/InputState.h"
+#include "game/SceneNames.h"
 #include "scenes/EditNameScene.h"
 
 namespace {
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static EditNameScene* scene = nullptr;
     if (!scene) {
         scene = new EditNameScene;
-        game->Attach(scene, "STD_EDITNAME");
+        game->Attach(scene, kSceneEditName);
     }
     fuzz::WriteScratchFile(kFile, data, size);
     fuzz::Choices choices(data, size);

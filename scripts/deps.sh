@@ -16,8 +16,8 @@ play=(cmake g++ make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core fo
 # test: the test suite, benchmarks, sanitizer and fuzz builds, the desktop tests under Xvfb.
 test=(libgtest-dev libgmock-dev libbenchmark-dev valgrind strace clang libclang-rt-dev xvfb xdotool libx11-dev
       time)
-# package: the Debian package and the checks of its desktop entry, metainfo and contents.
-package=(dpkg-dev lintian appstream desktop-file-utils mmdebstrap)
+# package: the Debian package, the source package and the checks of its desktop entry, metainfo and contents.
+package=(dpkg-dev debhelper lintian appstream desktop-file-utils mmdebstrap python3)
 # web: the browser build and its end-to-end test (npm comes with nodejs; playwright-core from npm,
 # at the version web/test/package.json pins, into web/test/node_modules).
 web=(emscripten chromium nodejs)

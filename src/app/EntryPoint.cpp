@@ -55,7 +55,6 @@ int32_t WindowProcedure(PlatWindow* w, uint32_t message, uint32_t first, uint32_
         if (activeFlag && !wasActive && previousTickSet) {
             // Time away while minimised is no game time: the next frame measures from the restore.
             previousTick = PlatGetTickCount();
-            previousTickSet = true;
         }
         return 0;
     }

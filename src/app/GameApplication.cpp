@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "game/GameWorld.h"
 #include "game/GameplayScene.h"
+#include "game/SceneNames.h"
 #include "scenes/AboutScene.h"
 #include "scenes/ChooseLevelScene.h"
 #include "scenes/EditNameScene.h"
@@ -31,7 +32,7 @@ const char* const kAboutText =
     "Kestan Velmarine II\r\nVersion " VM_VERSION "\r\n(c) 2026 Velmarine developers. Free software under the MIT License.";
 
 template <class SceneType>
-Scene* Make()
+GameScene* Make()
 {
     return new (std::nothrow) SceneType;
 }
@@ -39,25 +40,25 @@ Scene* Make()
 // Registration order; the scene table itself keeps them sorted by name.
 const struct {
     const char* name;
-    Scene* (*create)();
+    GameScene* (*create)();
 } kScenes[] = {
-    {"STD_LOAD", Make<LoadScene>},
-    {"STD_TITLE", Make<TitleScene>},
-    {"STD_MAINMENU", Make<MainMenuScene>},
-    {"STD_HELP", Make<HelpScene>},
-    {"STD_ABOUT", Make<AboutScene>},
-    {"STD_OPTION", Make<OptionScene>},
-    {"STD_CHOOSELEVEL", Make<ChooseLevelScene>},
-    {"STD_EDITNAME", Make<EditNameScene>},
-    {"STD_HIGHSCORE", Make<HighScoreScene>},
-    {"STD_GAMEPLAY", Make<GameplayScene>},
+    {kSceneLoad, Make<LoadScene>},
+    {kSceneTitle, Make<TitleScene>},
+    {kSceneMainMenu, Make<MainMenuScene>},
+    {kSceneHelp, Make<HelpScene>},
+    {kSceneAbout, Make<AboutScene>},
+    {kSceneOption, Make<OptionScene>},
+    {kSceneChooseLevel, Make<ChooseLevelScene>},
+    {kSceneEditName, Make<EditNameScene>},
+    {kSceneHighScore, Make<HighScoreScene>},
+    {kSceneGameplay, Make<GameplayScene>},
 };
 
 StagePlay stagePlay;
 
 }  // namespace
 
-GameApplication::GameApplication() {}
+GameApplication::GameApplication() : gameWorld(nullptr) {}
 
 GameApplication::~GameApplication()
 {
@@ -67,20 +68,22 @@ GameApplication::~GameApplication()
     }
     delete world;
     world = nullptr;
+    gameWorld = nullptr;
 }
 
 Application* GameApplication::Create() { return new (std::nothrow) GameApplication; }
 
 void GameApplication::SetStagePlay(const StagePlay& play) { stagePlay = play; }
 
-GameWorld* GameApplication::GetGameWorld() const { return static_cast<GameWorld*>(world); }
+GameWorld* GameApplication::GetGameWorld() const { return gameWorld; }
 
 bool GameApplication::Init()
 {
     if (!world) {
-        world = new (std::nothrow) GameWorld;
-        if (world) {
-            GetGameWorld()->SetStagePlay(stagePlay);
+        gameWorld = new (std::nothrow) GameWorld;
+        world = gameWorld;  // owned as the application's world
+        if (gameWorld) {
+            gameWorld->SetStagePlay(stagePlay);
         }
     }
     return Application::Init();
@@ -94,13 +97,13 @@ bool GameApplication::RegisterScenes()
     }
     // A scene that could not be made is simply absent; switching to its name ends the program.
     for (const auto& entry : kScenes) {
-        Scene* scene = entry.create();
+        GameScene* scene = entry.create();
         if (scene) {
             scene->SetName(entry.name);
             game->RegisterScene(scene);
         }
     }
-    game->SetFirstScene("STD_LOAD");
+    game->SetFirstScene(kSceneLoad);
     game->SetSpriteFilePath(ProgramFolder() + "Data\\std.gan");
     game->maxNameLength = 18;
     game->aboutBox = Rect(15, 62, 200, 256);

@@ -16,9 +16,12 @@ public:
     bool RegisterScenes() override;  // the ten scenes, "STD_LOAD" first, the sprite path, texts and boxes
     bool LoadSounds() override;      // menu music flag on; "Data\Menu.wav", "Data\Boom.wav", "Data\Fall.wav"
 
-    GameWorld* GetGameWorld() const;
+    GameWorld* GetGameWorld() const;  // the world Init created, as the game's own; null before
 
     static Application* Create();    // for the entry point
     // --stage-seed, --level-record, --stage-id: given to every game world Init creates from now on.
     static void SetStagePlay(const StagePlay& play);
+
+private:
+    GameWorld* gameWorld;  // the application's world, typed; not owned here (the world pointer owns it)
 };

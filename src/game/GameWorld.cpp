@@ -1,6 +1,7 @@
 // GameWorld.cpp: the game's shared fields and the order in which its sounds close.
 #include "game/GameWorld.h"
 
+#include "game/GameScene.h"
 #include "platform/Platform.h"
 
 GameWorld::GameWorld()
@@ -14,4 +15,12 @@ GameWorld::~GameWorld()
     fallSound.Close();
     boomSound.Close();
     menuSound.Close();
+}
+
+bool GameWorld::RegisterScene(GameScene* scene)
+{
+    if (scene) {
+        scene->SetGame(this);
+    }
+    return SceneManager::RegisterScene(scene);
 }

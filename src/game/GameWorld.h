@@ -10,6 +10,7 @@
 #include "game/StoneRandom.h"
 #include "sound/Sound.h"
 
+class GameScene;
 class SpriteAnimation;
 
 // --stage-seed N and --level-record FILE: every new level starts its stones from the stage's seed,
@@ -30,6 +31,10 @@ public:
     GameWorld();   // everything 0 or empty; the sounds silent until LoadSounds
     // Closes the fall, boom and menu sounds in that order, then the world (and with it every scene).
     ~GameWorld() override;
+
+    // A scene of the game is registered here only: the manager takes it (as SceneManager's
+    // RegisterScene does) and the scene is attached to this world, which it reads through Game().
+    bool RegisterScene(GameScene* scene);
 
     const String& GetAboutText() const { return aboutText; }  // title, version and rights, CR LF between
     const String& GetHelpText() const { return helpText; }

@@ -6,13 +6,17 @@
 
 #include "game/GameWorld.h"
 #include "core/Log.h"
+#include "data/FileStream.h"
+#include "data/ProgramFolder.h"
 #include "data/SafeFile.h"
 #include "engine/InputState.h"
 #include "game/Board.h"
 #include "game/ContinueSave.h"
 #include "game/MessageLine.h"
+#include "game/SceneNames.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
+#include "platform/Platform.h"
 #include "sound/Sound.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteAnimation.h"
@@ -71,6 +75,25 @@ void FillClipped(Gf2D* display, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
     }
 }
 
+// An output file the player named (not a state file: no state folder, no lock beside it), whole or
+// not at all: a temporary beside it, pushed to the disk and renamed over it. A failure is said once.
+bool WriteOutputFile(const String& path, const std::vector<uint8_t>& bytes)
+{
+    String temp = path + ".tmp";
+    int32_t size = static_cast<int32_t>(bytes.size());
+    FileOutputStream out;
+    bool ok = out.Open(temp) && out.Write(bytes.data(), size) == size && out.Flush();
+    ok = out.Close() && ok;
+    ok = ok && PlatRenameFile(temp.CStr(), path.CStr());
+    if (!ok) {
+        ReportFailedWrite(path, PlatLastFileError());
+        RemoveFile(temp);
+        return false;
+    }
+    PlatSyncFolderOf(path.CStr());
+    return true;
+}
+
 // Truncated toward zero, as the board's float pixels become screen pixels.
 int32_t Pixel(float v) { return static_cast<int32_t>(v); }
 
@@ -99,8 +122,6 @@ GameplayScene::GameplayScene() : kestan(nullptr), stoneAnimation(nullptr), burst
 }
 
 GameplayScene::~GameplayScene() {}
-
-GameWorld* GameplayScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
 
 void GameplayScene::PlayEffect(Sound* sound) { sound->Play(false); }
 
@@ -131,11 +152,16 @@ bool GameplayScene::Load()
     return true;
 }
 
-bool GameplayScene::Unload()
+void GameplayScene::KeepForLater() const
 {
     if (rules.GetBoard() && rules.GetElapsed() <= kEndSeconds) {
         WriteContinueFile(rules.GetBoard(), rules.GetElapsed());
     }
+}
+
+bool GameplayScene::Unload()
+{
+    KeepForLater();
     rules.Stop();
     recording = false;
     Post(String());
@@ -175,10 +201,10 @@ void GameplayScene::ReportMissingArt() const
     }
     static const char* const kNames[] = {"VELMARIS", "BOOM", "BG", "BORDER", "QUIT", "BARTALK"};
     String missing;
-    for (const char* name : kNames) {
-        if (!kestan->GetAnimation(name)) {
+    for (const char* wanted : kNames) {
+        if (!kestan->GetAnimation(wanted)) {
             missing.Append(missing.IsEmpty() ? "" : ", ");
-            missing.Append(name);
+            missing.Append(wanted);
         }
     }
     int32_t pictures = stoneAnimation ? stoneAnimation->GetObjectCount() : 0;
@@ -270,9 +296,7 @@ void GameplayScene::FinishRecording()
         WriteLog(String("Level recording not written: ") + reason);
         return;
     }
-    SafeFileOutputStream out;
-    int32_t size = static_cast<int32_t>(bytes.size());
-    if (out.Open(path) && out.Write(bytes.data(), size) == size && out.Commit()) {
+    if (WriteOutputFile(path, bytes)) {
         WriteLog(String("Level recording written to ") + path + ": score " + String(rules.GetBoard()->Score(), 10));
     }
 }
@@ -284,7 +308,7 @@ void GameplayScene::EndLevel()
     game->SetScoreNews(1);
     RemoveContinueFile();
     FinishRecording();
-    RequestScene("STD_HIGHSCORE");
+    RequestScene(kSceneHighScore);
 }
 
 // The frame's sounds and messages, in the order the rules met them.
@@ -301,7 +325,7 @@ void GameplayScene::ShowFrame(const LevelFrame& frame)
         Post(String());
     }
     if (frame.leave) {
-        RequestScene("STD_TITLE");
+        RequestScene(kSceneTitle);
     }
     // A key pick is heard like a tap's: keyboard and controller players get the same burst.
     if ((frame.stylusPick > 0 || frame.keyPick > 0) && game->IsSoundEnabled()) {
@@ -316,7 +340,6 @@ void GameplayScene::ShowFrame(const LevelFrame& frame)
 }
 
 // ---- Drawing ----
-
 
 bool GameplayScene::Render()
 {
@@ -342,9 +365,9 @@ bool GameplayScene::Render()
 }
 
 // False when the sprite has no such animation.
-bool GameplayScene::DrawAnimation(const char* name, const Vector2& origin, float t) const
+bool GameplayScene::DrawAnimation(const char* animationName, const Vector2& origin, float t) const
 {
-    SpriteAnimation* animation = kestan ? kestan->GetAnimation(name) : nullptr;
+    SpriteAnimation* animation = kestan ? kestan->GetAnimation(animationName) : nullptr;
     if (!animation) {
         return false;
     }

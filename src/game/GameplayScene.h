@@ -1,16 +1,15 @@
-// GameplayScene.h: one timed level of the puzzle ("STD_GAMEPLAY"): the rules fed with input, drawing, sounds, messages.
+// GameplayScene.h: one timed level ("STD_GAMEPLAY"): input for its rules, drawing, sounds and messages.
 #pragma once
 
 #include <cstdint>
 
 #include "core/Geometry.h"
 #include "core/String.h"
-#include "engine/Scene.h"
+#include "game/GameScene.h"
 #include "game/LevelRecording.h"
 #include "game/LevelRules.h"
 
 class Board;
-class GameWorld;
 struct InputState;
 struct Stone;
 class Sound;
@@ -20,7 +19,7 @@ class Sprite;
 // The rules (LevelRules) decide what a frame does; the scene feeds them the input, draws, plays the
 // sounds and posts the messages. Leaving before the end saves the game; entering with level 0
 // continues it. With a stage seed a new level starts its stones from it, and may be recorded.
-class GameplayScene : public Scene {
+class GameplayScene : public GameScene {
 public:
     static constexpr float kPlaySeconds = LevelRules::kPlaySeconds;
     static constexpr float kEndSeconds = LevelRules::kEndSeconds;
@@ -35,7 +34,8 @@ public:
     bool Load() override;
     // Saves the game when the level is not over; posts an empty message.
     bool Unload() override;
-    // The clock, the end of the level, taps, the quit question, keys and the board's step.
+    // One frame of the rules, fed the taps and keys it reads; at the level's end the score goes to the
+    // world (and the recording to its file); then the frame's sounds and messages.
     bool Update(float dt, bool paused) override;
     // Background, stones and bursts, the highlight, frame, quit question, score and message line
     // (from 300 s to the end "Time's up!" and the score, whatever was posted).
@@ -44,6 +44,8 @@ public:
     Board* GetBoard() const { return rules.GetBoard(); }
     bool IsAsking() const { return rules.IsAsking(); }     // the quit question is open
     float GetElapsed() const { return rules.GetElapsed(); }  // seconds of play in this level
+    // Saves the level under way as leaving it would (nothing once it is over); the level goes on.
+    void KeepForLater() const;
 
 protected:
     // Plays a sound effect once. The sound setting is tested by the caller.
@@ -52,8 +54,6 @@ protected:
 private:
     GameplayScene(const GameplayScene&) = delete;
     GameplayScene& operator=(const GameplayScene&) = delete;
-
-    GameWorld* Game() const;
     void FindArt();
     void ReportMissingArt() const;
     void Post(const String& text) const;
@@ -64,7 +64,7 @@ private:
     void EndLevel();
     void ShowFrame(const LevelFrame& frame);
 
-    bool DrawAnimation(const char* name, const Vector2& origin, float t) const;
+    bool DrawAnimation(const char* animationName, const Vector2& origin, float t) const;
     void DrawStones() const;
     void DrawStone(const Stone& stone) const;
     void DrawHighlight() const;

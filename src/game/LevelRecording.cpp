@@ -143,9 +143,18 @@ bool ReadSteps(ByteReader* in, LevelRecording* out)
     }
     out->steps.resize(runs);
     for (LevelStepRun& run : out->steps) {
-        if (!in->Varint("a frame step", 0, UINT32_MAX, &run.ms) ||
-            !in->Varint("a step run's frame count", 0, UINT32_MAX, &run.frames)) {
+        uint32_t token = 0;
+        uint32_t more = 0;
+        if (!in->Varint("a step run", 0, UINT32_MAX, &token)) {
             return false;
+        }
+        run.ms = token >> 2;
+        run.frames = (token & 3) + 1;
+        if ((token & 3) == 3) {
+            if (!in->Varint("a step run's frame count", 0, kMostRecordingFrames - 4, &more)) {
+                return false;
+            }
+            run.frames = 4 + more;
         }
     }
     return true;
@@ -303,8 +312,12 @@ bool WriteLevelRecording(const LevelRecording& r, std::vector<uint8_t>* out, Str
     PutVarint(out, r.frameCount);
     PutVarint(out, static_cast<uint32_t>(r.steps.size()));
     for (const LevelStepRun& run : r.steps) {
-        PutVarint(out, run.ms);
-        PutVarint(out, run.frames);
+        // The step and up to three frames in one number (one byte for steps below 32 ms); a longer run's
+        // frames follow.
+        PutVarint(out, run.ms * 4 + (run.frames <= 3 ? run.frames - 1 : 3));
+        if (run.frames > 3) {
+            PutVarint(out, run.frames - 4);
+        }
     }
     PutVarint(out, static_cast<uint32_t>(r.events.size()));
     uint32_t frame = 0;

@@ -78,9 +78,6 @@ int32_t PlatGetStateDataFolder(char* out, int32_t capacity);
 
 // ---- Program path ----
 
-// The full path of the program's executable in game form (backslashes), 0-terminated; returns the
-// length written, at most capacity - 1 units.
-int32_t PlatGetModuleFileName(uint16_t* buffer, int32_t capacity);
 // The program folder the game's paths start from, in game form with a trailing backslash: the state
 // folder (the executable's folder when the pack lies beside it); returns the length written.
 int32_t PlatGetProgramFolder(uint16_t* buffer, int32_t capacity);
@@ -127,7 +124,6 @@ void PlatSeedRandom(uint32_t seed);        // at start-up and by the scene manag
 int32_t PlatRandom();                      // non-negative
 uint32_t PlatGetRandomSeed();              // the seed the process-wide generator last took (a fixed one wins)
 void PlatFixRandomSeed(uint32_t seed);     // --seed: every later PlatSeedRandom uses this seed instead
-void PlatUnfixRandomSeed();                // seeds are taken as given again
 
 // ---- Memory ----
 

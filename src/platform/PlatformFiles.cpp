@@ -795,21 +795,6 @@ int32_t GameForm(const std::string& path, uint16_t* buffer, int32_t capacity)
 
 }  // namespace
 
-int32_t PlatGetModuleFileName(uint16_t* buffer, int32_t capacity)
-{
-    std::string exe;
-    {
-        std::lock_guard<std::mutex> hold(folderLock);
-        if (foldersChosen && !folders->installed) {
-            exe = folders->game + "velmarine";
-        }
-    }
-    if (exe.empty()) {
-        exe = ExecutableFolder() + "velmarine";
-    }
-    return GameForm(exe, buffer, capacity);
-}
-
 int32_t PlatGetProgramFolder(uint16_t* buffer, int32_t capacity)
 {
     return GameForm(CurrentFolders()->game, buffer, capacity);

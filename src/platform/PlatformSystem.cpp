@@ -137,8 +137,6 @@ void PlatFixRandomSeed(uint32_t seed)
     PlatSeedRandom(seed);
 }
 
-void PlatUnfixRandomSeed() { seedFixed = false; }
-
 struct PlatThread {
     pthread_t id;
 };

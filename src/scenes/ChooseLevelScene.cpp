@@ -3,11 +3,10 @@
 
 #include "game/ContinueSave.h"
 #include "game/GameWorld.h"
+#include "game/SceneNames.h"
 #include "scenes/MenuSprites.h"
 
 ChooseLevelScene::ChooseLevelScene() : continueAvailable(false) {}
-
-GameWorld* ChooseLevelScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
 
 int32_t ChooseLevelScene::LevelForItem(int32_t item, bool continueMenu)
 {
@@ -50,11 +49,11 @@ bool ChooseLevelScene::Update(float dt, bool paused)
     }
     int32_t level = LevelForItem(menu.GetSelected(), continueAvailable);
     if (level < 0) {
-        RequestScene("STD_MAINMENU");  // the menu music goes on
+        RequestScene(kSceneMainMenu);  // the menu music goes on
         return true;
     }
     game->GetMenuSound()->Stop();
-    RequestScene("STD_GAMEPLAY");
+    RequestScene(kSceneGameplay);
     game->SetMenuMusic(1);
     game->SetLevelNumber(level);
     return true;

@@ -3,15 +3,13 @@
 
 #include <cstdint>
 
-#include "engine/Scene.h"
+#include "game/GameScene.h"
 #include "scenes/MenuWidget.h"
-
-class GameWorld;
 
 // Each visit checks "Data\Continue.dat" before any menu shows and deletes it unless it is a good saved
 // game. Without one the menu ("CHOOSELVNEW") is back, level 1, level 2...; with one ("CHOOSELVCON")
 // it is back, continue, level 1, level 2...
-class ChooseLevelScene : public Scene {
+class ChooseLevelScene : public GameScene {
 public:
     ChooseLevelScene();
 
@@ -26,7 +24,6 @@ public:
     const MenuWidget& GetMenu() const { return menu; }
 
 private:
-    GameWorld* Game() const;
 
     bool continueAvailable;
     MenuWidget menu;

@@ -8,6 +8,7 @@
 #include "engine/InputState.h"
 #include "engine/SceneManager.h"
 #include "game/ContinueSave.h"
+#include "game/SceneNames.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
@@ -181,8 +182,6 @@ bool NameKeyboard::Type(int32_t code)
 
 EditNameScene::EditNameScene() : background(nullptr), foreground(nullptr), recordKept(false) {}
 
-GameWorld* EditNameScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
-
 bool EditNameScene::Load()
 {
     GameWorld* game = Game();
@@ -213,7 +212,7 @@ bool EditNameScene::Unload()
     Game()->GetInput()->textEntry = 0;
     WriteRecord();
     // A finished name is filed by the high scores' Load, unless the program shuts down first.
-    bool scoresComeNext = keyboard.IsFinished() && LeavingFor() == String("STD_HIGHSCORE");
+    bool scoresComeNext = keyboard.IsFinished() && LeavingFor() == String(kSceneHighScore);
     if (!scoresComeNext) {
         FilePendingScore();
     } else if (Game()->GetPlayerName().IsEmpty()) {
@@ -275,7 +274,7 @@ bool EditNameScene::Update(float, bool paused)
     TakeKeys(input);
     TakeTap(input);
     if (keyboard.IsFinished()) {
-        RequestScene("STD_HIGHSCORE");
+        RequestScene(kSceneHighScore);
     }
     return true;
 }

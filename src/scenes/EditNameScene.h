@@ -5,9 +5,8 @@
 
 #include "core/Geometry.h"
 #include "core/String.h"
-#include "engine/Scene.h"
+#include "game/GameScene.h"
 
-class GameWorld;
 class SpriteAnimation;
 struct MenuInput;
 
@@ -66,7 +65,7 @@ private:
 // in the game world and returns there. Left unfinished (the program shut down meanwhile), it files
 // the score under the name typed so far ("QTX" for none) and leaves that name in the name-entry
 // record of "Data\Continue.dat", read back by the next Load.
-class EditNameScene : public Scene {
+class EditNameScene : public GameScene {
 public:
     EditNameScene();
 
@@ -79,7 +78,6 @@ public:
     const NameKeyboard& GetKeyboard() const { return keyboard; }
 
 private:
-    GameWorld* Game() const;
     void ReadRecord();                          // restores an unfinished name, if the record holds a sound one
     void WriteRecord() const;                   // unless the file holds this very record already
     void FilePendingScore() const;              // the game world's last score into its table, written at once

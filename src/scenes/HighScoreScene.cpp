@@ -4,6 +4,7 @@
 #include "game/GameWorld.h"
 #include "core/Log.h"
 #include "data/ProgramFolder.h"
+#include "game/SceneNames.h"
 #include "scenes/ScoreLine.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool HighScoreScene::Load()
     int32_t table = HighScoreTables::TableIndex(game->GetLevelNumber());
     if (tables.Qualifies(table, game->GetLastScore()) && game->GetPlayerName().IsEmpty()) {
         holdDamagedFile = read == kHighScoreFileDamaged;
-        RequestScene("STD_EDITNAME");
+        RequestScene(kSceneEditName);
         return true;
     }
     holdDamagedFile = false;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "game/SceneNames.h"
 #include "platform/Platform.h"
 
 #include "data/ProgramFolder.h"
@@ -55,7 +56,7 @@ bool LoadScene::Update(float, bool)
         return LoadCollection();
     }
     if (GetTime() > kShowSeconds) {
-        RequestScene("STD_TITLE");
+        RequestScene(kSceneTitle);
     }
     return true;
 }

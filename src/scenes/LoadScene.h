@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "engine/Scene.h"
 #include "engine/SurfaceCache.h"
+#include "game/GameScene.h"
 #include "sprite/BitmapHandle.h"
 
 class World;
 
 // While the collection loads the scene is the surface cache's progress listener: every new bitmap
 // draws and presents one frame at once, outside the world's render.
-class LoadScene : public Scene, public ProgressListener {
+class LoadScene : public GameScene, public ProgressListener {
 public:
     LoadScene();
 

@@ -2,14 +2,13 @@
 #include "scenes/MainMenuScene.h"
 
 #include "game/GameWorld.h"
+#include "game/SceneNames.h"
 #include "scenes/MenuSprites.h"
 
-const char* const MainMenuScene::kTargets[6] = {"STD_CHOOSELEVEL", "STD_HIGHSCORE", "STD_HELP",
-                                                "STD_OPTION",      "STD_ABOUT",     "Exit"};
+const char* const MainMenuScene::kTargets[6] = {kSceneChooseLevel, kSceneHighScore, kSceneHelp,
+                                                kSceneOption,      kSceneAbout,     kSceneExit};
 
 MainMenuScene::MainMenuScene() {}
-
-GameWorld* MainMenuScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
 
 bool MainMenuScene::Load()
 {

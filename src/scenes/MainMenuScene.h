@@ -3,14 +3,12 @@
 
 #include <cstdint>
 
-#include "engine/Scene.h"
+#include "game/GameScene.h"
 #include "scenes/MenuWidget.h"
-
-class GameWorld;
 
 // A six-item menu; the chosen item's scene is requested once the menu has played out. Starts the
 // looping menu music when the game world's menu-music flag asks for it (after start-up and after a game).
-class MainMenuScene : public Scene {
+class MainMenuScene : public GameScene {
 public:
     // The scene requested for each item. "Exit" is no scene's name: asking for it ends the program.
     static const char* const kTargets[6];
@@ -24,7 +22,6 @@ public:
     const MenuWidget& GetMenu() const { return menu; }
 
 private:
-    GameWorld* Game() const;
 
     MenuWidget menu;
 };

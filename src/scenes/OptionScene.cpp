@@ -2,6 +2,7 @@
 #include "scenes/OptionScene.h"
 
 #include "game/GameWorld.h"
+#include "game/SceneNames.h"
 #include "gfx/Gf2D.h"
 #include "scenes/MenuSprites.h"
 #include "scenes/SoundSetting.h"
@@ -25,8 +26,6 @@ void DrawTick(Gf2D* display, int32_t x, int32_t y, Color colour)
 }  // namespace
 
 OptionScene::OptionScene() : waitingItems(nullptr) {}
-
-GameWorld* OptionScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
 
 bool OptionScene::Load()
 {
@@ -52,7 +51,7 @@ bool OptionScene::Update(float dt, bool paused)
     }
     Apply(menu.ChosenIndex());
     if (menu.GetState() == kMenuIdle) {
-        RequestScene("STD_MAINMENU");
+        RequestScene(kSceneMainMenu);
     }
     return true;
 }

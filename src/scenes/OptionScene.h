@@ -3,15 +3,14 @@
 
 #include <cstdint>
 
-#include "engine/Scene.h"
+#include "game/GameScene.h"
 #include "scenes/MenuWidget.h"
 
-class GameWorld;
 class SpriteAnimation;
 
 // Items: 0 sound on, 1 sound off, 2 back. Navigated with up and down only. Every choice plays the
 // menu out and returns to the main menu; there is one change per visit.
-class OptionScene : public Scene {
+class OptionScene : public GameScene {
 public:
     static constexpr int32_t kSoundOn = 0;
     static constexpr int32_t kSoundOff = 1;
@@ -26,7 +25,6 @@ public:
     const MenuWidget& GetMenu() const { return menu; }
 
 private:
-    GameWorld* Game() const;
     void Apply(int32_t chosen);
     void DrawOnMark() const;
 

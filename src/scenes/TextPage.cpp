@@ -3,6 +3,7 @@
 
 #include "game/GameWorld.h"
 #include "engine/World.h"
+#include "game/SceneNames.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "gfx/GraphicsContext.h"
@@ -92,7 +93,7 @@ bool TextPage::Update(Scene* scene, float dt, const MenuInput& input)
         break;
     }
     if (menu.GetState() == kMenuIdle && scene != nullptr) {
-        scene->RequestScene("STD_MAINMENU");
+        scene->RequestScene(kSceneMainMenu);
     }
     Follow(dt);
     return true;
@@ -159,8 +160,6 @@ bool TextPage::Render(Gf2D* display) const
 }
 
 TextPageScene::TextPageScene() {}
-
-GameWorld* TextPageScene::Game() const { return static_cast<GameWorld*>(GetOwner()); }
 
 bool TextPageScene::Update(float dt, bool paused)
 {

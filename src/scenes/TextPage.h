@@ -5,12 +5,11 @@
 
 #include "core/Geometry.h"
 #include "core/String.h"
-#include "engine/Scene.h"
+#include "game/GameScene.h"
 #include "gfx/Surface.h"
 #include "scenes/MenuWidget.h"
 
 class Gf2D;
-class GameWorld;
 class SpriteAnimation;
 class World;
 
@@ -83,7 +82,7 @@ private:
 
 // Base of the help, about and high score scenes: a page that a derived Load builds and starts.
 // Update and Render are the same for the three.
-class TextPageScene : public Scene {
+class TextPageScene : public GameScene {
 public:
     TextPageScene();
 
@@ -94,7 +93,5 @@ public:
     const TextPage& GetPage() const { return page; }
 
 protected:
-    GameWorld* Game() const;                    // the owner, which is always the game world
-
     TextPage page;
 };

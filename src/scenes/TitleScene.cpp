@@ -2,6 +2,7 @@
 #include "scenes/TitleScene.h"
 
 #include "engine/World.h"
+#include "game/SceneNames.h"
 #include "sprite/SpriteAnimation.h"
 #include "sprite/SpriteCollection.h"
 
@@ -26,7 +27,7 @@ bool TitleScene::Update(float, bool)
     input->released[kKeySlotStart] = 0;
     input->stylusDown = 0;
     if (skip || title == nullptr || title->GetDuration() <= GetTime()) {
-        RequestScene("STD_MAINMENU");
+        RequestScene(kSceneMainMenu);
     }
     return true;
 }

@@ -1,14 +1,14 @@
 // TitleScene.h: "STD_TITLE", the title animation played once; the start key or a tap skips it.
 #pragma once
 
-#include "engine/Scene.h"
+#include "game/GameScene.h"
 
 class SpriteAnimation;
 class World;
 
 // Visited after the loading scene and whenever a game is quit. Leaves for the main menu when the
 // animation has played out (at once without one), or on the start key or a stylus touch.
-class TitleScene : public Scene {
+class TitleScene : public GameScene {
 public:
     TitleScene();
 

@@ -30,15 +30,7 @@ int32_t Sprite::LowerBound(const String& key) const
     return lo;
 }
 
-bool Sprite::AddAnimation(const String& animationName, SpriteAnimation* animation)
-{
-    if (animation == nullptr) {
-        return false;
-    }
-    return File(animationName.ToUpper(), animation, false);
-}
-
-bool Sprite::File(const String& upper, SpriteAnimation* animation, bool listed)
+bool Sprite::File(const String& upper, SpriteAnimation* animation)
 {
     if (owner != nullptr) {
         animation->SetOwner(owner);
@@ -47,12 +39,10 @@ bool Sprite::File(const String& upper, SpriteAnimation* animation, bool listed)
     if (at < index.Count() && index[at].name == upper) {
         return false;
     }
-    // All three lists have room before any changes, so a failure leaves the sprite as it was.
-    if ((!listed && !names.ReserveOneMore()) || !index.ReserveOneMore() || !animations.ReserveOneMore()) {
+    // Both lists have room before any change (the name list holds the name already), so a failure
+    // leaves the sprite as it was.
+    if (!index.ReserveOneMore() || !animations.ReserveOneMore()) {
         return false;
-    }
-    if (!listed) {
-        names.Append(upper);
     }
     IndexEntry* entry = index.InsertSlot(at);
     entry->name = upper;
@@ -107,7 +97,7 @@ bool Sprite::ReadFromStream(SpriteRecordReader& reader)
         }
         animation->SetOwner(owner);
         animation->ReadFromStream(reader);
-        if (reader.Failed() || !File(*animationName, animation, true)) {
+        if (reader.Failed() || !File(*animationName, animation)) {
             delete animation;  // a damaged record, or a name the sprite has already
             names.DropLast();
         }

@@ -19,15 +19,12 @@ public:
     bool SetOwner(BitmapStore* cache);     // passed down to every animation; a set owner stays
     BitmapStore* GetOwner() const { return owner; }
 
-    // Gives the animation the sprite's owner and adds it under the upper-cased name. False when that
-    // name is taken (or no memory): the animation is not added and the caller destroys it.
-    bool AddAnimation(const String& animationName, SpriteAnimation* animation);
     // The animation of that name (upper-cased first), or null.
     SpriteAnimation* GetAnimation(const String& animationName) const;
 
     int32_t GetAnimationCount() const { return animations.Count(); }
-    SpriteAnimation* GetAnimationAt(int32_t index) const { return animations.Get(index); }  // file order
-    const String& GetAnimationName(int32_t index) const { return names[index]; }  // caller keeps index in range
+    SpriteAnimation* GetAnimationAt(int32_t at) const { return animations.Get(at); }  // file order
+    const String& GetAnimationName(int32_t at) const { return names[at]; }  // caller keeps `at` in range
 
     const String& GetName() const { return name; }  // as stored, not upper-cased
     void SetName(const String& newName) { name = newName; }
@@ -53,8 +50,10 @@ private:
     // First index entry whose name is not less than `key` (the sorted place of a new name goes after
     // equal ones, but names are unique).
     int32_t LowerBound(const String& key) const;
-    // AddAnimation for a name already upper-cased; `listed`: the name list has it as its last name.
-    bool File(const String& upper, SpriteAnimation* animation, bool listed);
+    // Files the animation under its name, upper-cased and already last in the name list, giving it the
+    // sprite's owner. False when the name is taken or there is no memory: the index is unchanged and
+    // the caller destroys the animation.
+    bool File(const String& upper, SpriteAnimation* animation);
 
     String name;
     ValueList<IndexEntry> index;

@@ -78,13 +78,6 @@ void SpritePicture::Release()
     region = nullptr;
 }
 
-bool SpritePicture::SetImage(const String& fullPath)
-{
-    Release();
-    name = fullPath;
-    return AcquireImage();
-}
-
 bool SpritePicture::AcquireImage()
 {
     bitmap = new (std::nothrow) BitmapHandle();

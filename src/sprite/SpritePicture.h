@@ -24,9 +24,6 @@ public:
     bool SetOwner(BitmapStore* cache);
     BitmapStore* GetOwner() const { return owner; }
 
-    // Releases the picture, then acquires the bitmap of that full path through a new handle bound to
-    // the owner. On success the path becomes the picture's name; on failure the picture is released again.
-    bool SetImage(const String& fullPath);
     // Gives the bitmap back, destroys the handle and the region, key and keyed to 0, name emptied.
     void Release();
     // Uses only `area` of the bitmap, cut to the bitmap's bounds so nothing outside it is ever read;

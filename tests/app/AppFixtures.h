@@ -86,8 +86,8 @@ struct EventLog {
 
 class RecordingScene : public Scene {
 public:
-    RecordingScene(EventLog* log, const char* sceneName, int32_t requestAtUpdate = -1, const char* request = "")
-        : log(log), requestAt(requestAtUpdate), requestName(request), updates(0)
+    RecordingScene(EventLog* events, const char* sceneName, int32_t requestAtUpdate = -1, const char* request = "")
+        : log(events), requestAt(requestAtUpdate), requestName(request), updates(0)
     {
         SetName(sceneName);
     }

@@ -26,7 +26,7 @@ std::vector<ScriptStep> Parse(const std::string& text)
 // Counts start presses; draws the screen in a colour for that count with a white dot at the last tap.
 class PaintScene : public Scene {
 public:
-    explicit PaintScene(EventLog* log) : log(log) { SetName("STD_LOAD"); }
+    explicit PaintScene(EventLog* events) : log(events) { SetName("STD_LOAD"); }
     bool Update(float dt, bool) override
     {
         log->steps.push_back(dt);

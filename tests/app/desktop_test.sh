@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # desktop_test.sh: the real game in a window on a virtual X server: the window shows the game's own
 # frame, a click and keys reach the game, a second start only raises the window (and gives up on a
-# stopped game within the time limit), and closing the window, SIGTERM, SIGHUP or SIGQUIT shuts the
-# game down with status 0.
+# stopped game or one of another session within the time limit), and closing the window, SIGTERM,
+# SIGHUP or SIGQUIT shuts the game down with status 0.
 # Usage: desktop_test.sh GAME XTOOL DATA_FOLDER
 set -u
 game=$1
@@ -60,6 +60,15 @@ kill -CONT "$gpid"
 # The game's clock leaves the stopped time out: so do the waits below.
 shown=$((shown + $(date +%s%3N) - stopped_at))
 echo "a start against a stopped game ends in $took ms with 1: $(cat "$work/stopped.log")"
+
+# A start of another session (another runtime folder) over the same state folder meets the lock
+# beside the state files: it cannot raise the window, says so and ends with 1.
+mkdir -m 700 "$work/run2"
+XDG_RUNTIME_DIR="$work/run2" timeout 10 "$game" --data "$work/desk" >"$work/session.log" 2>&1
+status=$?
+[ "$status" -eq 1 ] || fail "a start from another runtime folder ended with $status: $(cat "$work/session.log")"
+grep -q "cannot be reached from here" "$work/session.log" || fail "a start from another runtime folder said: $(cat "$work/session.log")"
+kill -0 "$gpid" 2>/dev/null || fail "the first game ended when a start of another session came"
 
 # Into a level by keys, as a player would: the title gives way to the main menu after its
 # animation, start opens the level choice, start again begins level 1; then a stone is tapped.

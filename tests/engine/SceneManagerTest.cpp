@@ -13,7 +13,7 @@ namespace {
 // Writes every call it receives into a shared journal: "LOAD", "UPDATE 0.5", ...
 class JournalScene : public Scene {
 public:
-    JournalScene(const char* sceneName, std::vector<std::string>* journal) : journal(journal)
+    JournalScene(const char* sceneName, std::vector<std::string>* entries) : journal(entries)
     {
         SetName(sceneName);
     }

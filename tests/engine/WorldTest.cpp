@@ -15,7 +15,7 @@ namespace {
 // Records what it saw of the world's input when it was loaded and updated.
 class ProbeScene : public Scene {
 public:
-    ProbeScene(const char* sceneName, std::vector<std::string>* journal) : journal(journal)
+    ProbeScene(const char* sceneName, std::vector<std::string>* entries) : journal(entries)
     {
         SetName(sceneName);
     }

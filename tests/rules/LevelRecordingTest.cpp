@@ -71,7 +71,7 @@ TEST(LevelRecording, TheSmallRecordingsLayout)
     const std::vector<uint8_t> expected = {'V', 'M', 'L', 'R', 1, 1, 0,  // magic, format, rules version 1
                                            2, 's', '1', 2,              // stage id, level 2
                                            4, 3, 2, 1, 3,               // seed, 3 frames
-                                           2, 0, 1, 17, 2,              // runs: 0 ms × 1, 17 ms × 2
+                                           2, 0, 17 * 4 + 1,            // runs: 0 ms × 1, 17 ms × 2
                                            2, 1, 0, 30, 0, 70, 0,       // a tap at (30, 70) in frame 1
                                            1, 6, 0};                    // start released in frame 2
     EXPECT_EQ(expected, Bytes(Small()));
@@ -114,14 +114,13 @@ TEST(LevelRecording, MalformedBytesAreRefusedWithTheirReason)
         {15, -1, false, "ends inside the frame count"},
         {16, 0, false, "the step run count is 0"},
         {17, 0x80, true, "shortest form"},
-        {18, 0, false, "holds no frames"},
-        {19, 0, false, "the same step"},
-        {20, 1, false, "not the frame count"},
-        {22, 3, false, "an event's frame is 3"},
-        {23, 11, false, "an event's kind is 11"},
-        {30, 18, false, "an event's role is 18"},
+        {18, 1, false, "the same step"},
+        {18, 17 * 4, false, "not the frame count"},
+        {20, 3, false, "an event's frame is 3"},
+        {21, 11, false, "an event's kind is 11"},
+        {28, 18, false, "an event's role is 18"},
         {good.size(), 0, true, "bytes follow the last event"},
-        {24, -1, false, "ends inside an event's x"},
+        {22, -1, false, "ends inside an event's x"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -144,6 +143,13 @@ TEST(LevelRecording, LimitsOfSizeFramesAndSteps)
     String reason;
     EXPECT_FALSE(Parses(huge, &reason));
     EXPECT_NE(std::string(reason.CStr()).find("larger than 262144 bytes"), std::string::npos);
+
+    // A step of 1001 ms × 2 frames in place of the 17 ms ones: 1001 × 4 + 1 in two bytes.
+    std::vector<uint8_t> bytes = Bytes(Small());
+    bytes[18] = 0xA5;
+    bytes.insert(bytes.begin() + 19, 0x1F);
+    EXPECT_FALSE(Parses(bytes, &reason));
+    EXPECT_NE(std::string(reason.CStr()).find("1001 ms is above 1 s"), std::string::npos) << reason.CStr();
 
     LevelRecording r = Small();
     r.steps = {{0, 1}, {1001, 2}};

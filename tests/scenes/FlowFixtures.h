@@ -41,7 +41,7 @@ public:
 
     bool MusicPlaying() { return game.world->GetMenuSound()->IsPlaying(); }
 
-    void Enter(Scene* scene)
+    void Enter(GameScene* scene)
     {
         game.Attach(scene);
         scene->SetTime(0.0f);

@@ -303,7 +303,7 @@ TEST(MenuScenes, EscapeAndBackspaceGoBackWhereThereIsABackItem)
         OptionScene options;
         HelpScene help;
         const struct {
-            Scene* scene;
+            GameScene* scene;
             const MenuWidget* menu;
         } cases[] = {{&choose, &choose.GetMenu()}, {&options, &options.GetMenu()}, {&help, &help.GetPage().GetMenu()}};
         for (const auto& c : cases) {
@@ -328,7 +328,7 @@ TEST(MenuScenes, PausedUpdatesMoveNothing)
     ChooseLevelScene choose;
     OptionScene options;
     struct {
-        Scene* scene;
+        GameScene* scene;
         const MenuWidget* menu;
     } cases[] = {{&mainMenu, &mainMenu.GetMenu()}, {&choose, &choose.GetMenu()}, {&options, &options.GetMenu()}};
     for (const auto& c : cases) {

@@ -8,8 +8,9 @@
 
 #include "TestSupport.h"
 #include "app/GameApplication.h"
-#include "game/GameWorld.h"
 #include "engine/Scene.h"
+#include "game/GameScene.h"
+#include "game/GameWorld.h"
 
 namespace scenefix {
 
@@ -23,7 +24,7 @@ public:
         EXPECT_TRUE(app.RegisterScenes());
         world = app.GetGameWorld();
     }
-    void Attach(Scene* scene) { scene->SetOwner(world); }
+    void Attach(GameScene* scene) { scene->SetGame(world); }
     InputState* Input() { return world->GetInput(); }
     void Release(int32_t slot) { Input()->released[slot] = 1; }
     void Touch(int32_t x, int32_t y)

@@ -118,6 +118,7 @@ bool ParseOptions(int argc, char** argv, Options* o)
         return false;
     }
     o->game = fs::absolute(o->game).string();  // each game starts in its pair's folder
+    o->work = fs::absolute(o->work).string();
     return true;
 }
 
@@ -223,9 +224,13 @@ std::string CheckTables(const Pair& p, HighScoreTables* tables)
 std::string CheckOthers(const Pair& p, Totals* totals)
 {
     fs::path data = p.folder / "Data";
-    std::string sound = ReadFile(data / "Sound.dat");
-    if (sound != Int32(0)) {
-        return "Sound.dat is not the 0 both games saved (" + std::to_string(sound.size()) + " bytes)";
+    // Both games save sound off early on; only when both were killed before can it be missing.
+    bool survivor = !p.games[0].killed || !p.games[1].killed;
+    if (fs::exists(data / "Sound.dat") || survivor) {
+        std::string sound = ReadFile(data / "Sound.dat");
+        if (sound != Int32(0)) {
+            return "Sound.dat is not the 0 both games saved (" + std::to_string(sound.size()) + " bytes)";
+        }
     }
     std::string saved = ReadFile(data / "Continue.dat");
     if (fs::exists(data / "Continue.dat")) {
@@ -350,7 +355,7 @@ double KillTime(std::mt19937& random, double run)
         return -1.0;
     }
     double from = coin == 2 ? 0.0 : 0.8 * run;
-    return std::uniform_real_distribution<double>(from, 1.1 * run)(random);
+    return std::uniform_real_distribution<double>(from, run)(random);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct HeadlessWaveOut::Device : PlatWaveOut {
     std::thread thread;
 };
 
-HeadlessWaveOut::HeadlessWaveOut(double speed) : speed(speed < 0.0 ? 0.0 : speed) {}
+HeadlessWaveOut::HeadlessWaveOut(double playSpeed) : speed(playSpeed < 0.0 ? 0.0 : playSpeed) {}
 
 HeadlessWaveOut::~HeadlessWaveOut()
 {

@@ -13,8 +13,8 @@
 // and checks the buffer against it: a buffer changed while the device held it is counted as a fault.
 class HeadlessWaveOut : public WaveOutBackend {
 public:
-    // speed 1 plays at the format's real byte rate, 10 ten times faster; 0 finishes every buffer at once.
-    explicit HeadlessWaveOut(double speed = 1.0);
+    // playSpeed 1 plays at the format's real byte rate, 10 ten times faster; 0 finishes every buffer at once.
+    explicit HeadlessWaveOut(double playSpeed = 1.0);
     ~HeadlessWaveOut() override;  // closes the devices still open
 
     void SetPaused(bool paused);      // while paused no buffer finishes; queued ones stay held

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "data/FileStream.h"
-#include "gfx/BitmapFont.h"
 #include "data/SafeFile.h"
 #include "data/StreamValues.h"
+#include "gfx/BitmapFont.h"
 
 namespace {
 
@@ -254,7 +254,6 @@ void HighScoreTables::Place(int32_t table, int32_t score, const String& name)
     t.Append(score, name);
 }
 
-// The page text written into `out`, or only measured when it is null; returns its length.
 namespace {
 
 // The longest start of the name that fits with "..." after it; the name itself when it fits.
@@ -274,6 +273,7 @@ String CutToWidth(const BitmapFont& font, const String& name, int32_t width)
 
 }  // namespace
 
+// The page text written into `out`, or only measured when it is null; returns its length.
 int32_t HighScoreTables::WritePage(char* out, const BitmapFont* font, int32_t width) const
 {
     int32_t n = 0;

@@ -33,3 +33,4 @@ if(X11_FOUND)
 endif()
 # The desktop test and the scripted runs play the real data pack.
 add_dependencies(test_app datapack)
+

@@ -152,27 +152,34 @@ pairs: build
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-deb build-src build-web
 
-# The browser build into build-web/ (index.html, velmarine.js, .wasm, .data) with Debian's emscripten,
-# over the data pack of the native build; and a local server for it on 127.0.0.1.
+# The browser build: the site (index.html, its script, velmarine.js, .wasm, .data, manifest, icons,
+# service worker) in build-web/site/ and nothing else there, ready for any static host; the CMake tree
+# and the headless WebAssembly game for the parity run stay in build-web/cmake/. Debian's emscripten,
+# over the data pack and icons of the native build; and a local server for the site on 127.0.0.1.
 WEB_PORT ?= 8038
 .PHONY: web serve-web web-test
 web: configure
 	@scripts/deps.sh web
-	@cmake --build $(BUILD) -j$(JOBS) --target datapack
+	@cmake --build $(BUILD) -j$(JOBS) --target datapack makeicons
 	@# The pack only: state files a desktop run left in the data folder stay out of the page.
 	@rm -rf build-web/cmake/pack && mkdir -p build-web/cmake/pack && cp -r $(BUILD)/Data/. build-web/cmake/pack/ && \
 	  find build-web/cmake/pack -name '*.dat' -o -name '*.tmp' | xargs -r rm -f
-	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web/cmake -DVM_WEB_OUT=$(CURDIR)/build-web \
-	  -DVM_WEB_DATA=$(CURDIR)/build-web/cmake/pack -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(BUILD)/makeicons build-web/cmake/icons velmarine 32 180 192 512
+	@# Files an older layout left beside the two folders.
+	@find build-web -maxdepth 1 -type f -delete
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web/cmake -DVM_WEB_OUT=$(CURDIR)/build-web/site \
+	  -DVM_WEB_DATA=$(CURDIR)/build-web/cmake/pack -DVM_WEB_ICONS=$(CURDIR)/build-web/cmake/icons \
+	  -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build build-web/cmake -j$(JOBS)
-	@echo "the browser build is in build-web/ (make serve-web)"
+	@echo "the site is in build-web/site/ (make serve-web serves it)"
 
 # The WebAssembly parity run and the end-to-end test in chromium (web/test/run.sh).
 web-test: build web
 	web/test/run.sh $(BUILD) build-web
 
+# The site, compressed for clients that take gzip, on http://127.0.0.1:$(WEB_PORT)/.
 serve-web: web
-	python3 web/serve.py build-web $(WEB_PORT)
+	python3 web/serve.py build-web/site $(WEB_PORT)
 
 .PHONY: serve-scores scores-load
 # The score server on the embedded default (SQLite in ./scores/, 127.0.0.1:8041), or with

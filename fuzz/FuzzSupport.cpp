@@ -12,12 +12,13 @@
 #include <iterator>
 
 #include "app/GameApplication.h"
-#include "game/GameWorld.h"
 #include "data/InstallationKey.h"
 #include "data/ProgramFolder.h"
 #include "data/ScrambledFileStream.h"
 #include "engine/InputState.h"
 #include "engine/Scene.h"
+#include "game/GameScene.h"
+#include "game/GameWorld.h"
 #include "gfx/Gf2D.h"
 #include "makedata/BmpWriter.h"
 #include "platform/Display.h"

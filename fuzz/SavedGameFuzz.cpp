@@ -1,8 +1,8 @@
 // SavedGameFuzz.cpp: fuzz target for the level choice's saved-game check on "Data\Continue.dat".
 //
-// The input is a saved game in either form (fuzz::WriteSavedGame). `ChooseLevelScene::SavedGameIsGood`
-// decides whether Continue is offered; it must never refuse a file the gameplay scene would continue,
-// and it must leave the file as it found it.
+// The input is a saved game in either form (fuzz::WriteSavedGame). `CheckContinueFile` decides whether
+// Continue is offered; it must never refuse a file the gameplay scene would continue, must leave a file
+// it offers as it found it, and deletes one it refuses.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,6 @@
 #include "FuzzSupport.h"
 #include "game/Board.h"
 #include "game/ContinueSave.h"
-#include "scenes/ChooseLevelScene.h"
 
 namespace {
 
@@ -32,9 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<uint8_t> before;
     fuzz::ReadScratchFile("Data/Continue.dat", &before);
-    bool offered = ChooseLevelScene::SavedGameIsGood();
+    bool offered = CheckContinueFile();
     std::vector<uint8_t> after;
-    Check(fuzz::ReadScratchFile("Data/Continue.dat", &after) && after == before, "the check changed the saved game");
+    bool kept = fuzz::ReadScratchFile("Data/Continue.dat", &after);
+    if (offered) {
+        Check(kept && after == before, "the check changed a saved game it offers");
+    } else {
+        Check(!kept, "the check kept a saved game it refuses");
+        fuzz::WriteSavedGame(data, size);  // the gameplay's read below sees the same bytes
+    }
     Board* board = new Board;
     float elapsed = 0.0f;
     bool continued = ReadContinueFile(board, elapsed);

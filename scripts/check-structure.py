@@ -2,7 +2,7 @@
 """check-structure.py: the modules' libraries in one line and the test folders that cannot vanish.
 
 1. Configures the tree in a scratch folder with `cmake --graphviz`, lists every vm_ library with the
-   libraries it links, and fails on a cycle among them.
+   libraries it links, and fails on a cycle among the targets.
 2. Fails when a source file under src/ includes a header of a folder whose library its own library
    does not reach (directly or through others).
 3. Configures a tiny tree over tests/TestFolders.cmake: a test folder that builds nothing (empty, or
@@ -199,7 +199,7 @@ def check(scratch):
     for lib in sorted(libs):
         print("  %-22s %s" % (lib, " ".join(sorted(graph[lib])) or "-"))
     faults = []
-    cycle = find_cycle(graph, libs)
+    cycle = find_cycle(graph, set(graph))
     if cycle:
         faults.append("a cycle: " + " -> ".join(cycle))
     include, unchecked = include_faults(graph, source_owners(scratch))

@@ -5,6 +5,8 @@
 #include "app/GameApplication.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "game/GameplayScene.h"
+#include "game/SceneNames.h"
 #include "platform/web/WebHost.h"
 
 namespace {
@@ -14,14 +16,28 @@ bool Start() { return StartApplication(GameApplication::Create); }
 // Never waits: the browser hands the next frame back.
 bool Turn() { return RunApplicationTurn(false); }
 
-const char* SceneName()
+Scene* CurrentScene()
 {
     Application* app = RunningApplication();
     World* world = app ? app->GetWorld() : nullptr;
-    Scene* scene = world ? world->GetCurrentScene() : nullptr;
+    return world ? world->GetCurrentScene() : nullptr;
+}
+
+const char* SceneName()
+{
+    Scene* scene = CurrentScene();
     return scene ? scene->GetName().CStr() : "";
+}
+
+// A level under way is saved as leaving it would save it; it goes on, and its end removes the save.
+void KeepLevel()
+{
+    Scene* scene = CurrentScene();
+    if (scene && scene->GetName() == kSceneGameplay) {
+        static_cast<GameplayScene*>(scene)->KeepForLater();
+    }
 }
 
 }  // namespace
 
-int main() { return WebHostRun(WebGame{Start, Turn, FinishApplication, SceneName}); }
+int main() { return WebHostRun(WebGame{Start, Turn, FinishApplication, SceneName, KeepLevel}); }

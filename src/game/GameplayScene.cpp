@@ -6,6 +6,8 @@
 
 #include "game/GameWorld.h"
 #include "core/Log.h"
+#include "data/FileStream.h"
+#include "data/ProgramFolder.h"
 #include "data/SafeFile.h"
 #include "engine/InputState.h"
 #include "game/Board.h"
@@ -15,6 +17,7 @@
 #include "game/SceneNames.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
+#include "platform/Platform.h"
 #include "sound/Sound.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteAnimation.h"
@@ -71,6 +74,25 @@ void FillClipped(Gf2D* display, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
     if (x0 <= x1 && y0 <= y1) {
         display->FillRect(x0, y0, x1, y1, colour);
     }
+}
+
+// An output file the player named (not a state file: no state folder, no lock beside it), whole or
+// not at all: a temporary beside it, pushed to the disk and renamed over it. A failure is said once.
+bool WriteOutputFile(const String& path, const std::vector<uint8_t>& bytes)
+{
+    String temp = path + ".tmp";
+    int32_t size = static_cast<int32_t>(bytes.size());
+    FileOutputStream out;
+    bool ok = out.Open(temp) && out.Write(bytes.data(), size) == size && out.Flush();
+    ok = out.Close() && ok;
+    ok = ok && PlatRenameFile(temp.CStr(), path.CStr());
+    if (!ok) {
+        ReportFailedWrite(path, PlatLastFileError());
+        RemoveFile(temp);
+        return false;
+    }
+    PlatSyncFolderOf(path.CStr());
+    return true;
 }
 
 // Truncated toward zero, as the board's float pixels become screen pixels.
@@ -132,11 +154,16 @@ bool GameplayScene::Load()
     return true;
 }
 
-bool GameplayScene::Unload()
+void GameplayScene::KeepForLater() const
 {
     if (rules.GetBoard() && rules.GetElapsed() <= kEndSeconds) {
         WriteContinueFile(rules.GetBoard(), rules.GetElapsed());
     }
+}
+
+bool GameplayScene::Unload()
+{
+    KeepForLater();
     rules.Stop();
     recording = false;
     staged = false;
@@ -288,9 +315,7 @@ void GameplayScene::FinishRecording()
     if (path.IsEmpty()) {
         return;
     }
-    SafeFileOutputStream out;
-    int32_t size = static_cast<int32_t>(bytes.size());
-    if (out.Open(path) && out.Write(bytes.data(), size) == size && out.Commit()) {
+    if (WriteOutputFile(path, bytes)) {
         WriteLog(String("Level recording written to ") + path + ": score " + String(score, 10));
     }
 }

@@ -43,6 +43,8 @@ public:
     Board* GetBoard() const { return rules.GetBoard(); }
     bool IsAsking() const { return rules.IsAsking(); }     // the quit question is open
     float GetElapsed() const { return rules.GetElapsed(); }  // seconds of play in this level
+    // Saves the level under way as leaving it would (nothing once it is over); the level goes on.
+    void KeepForLater() const;
 
 protected:
     // Plays a sound effect once. The sound setting is tested by the caller.

@@ -47,8 +47,16 @@ int32_t FiledScore(const char* name)
 TEST(LevelRecord, ScriptedLevelReplaysToTheFiledScore)
 {
     ScratchFolder folder;
-    ASSERT_EQ(0, PlayRecordedLevel(folder, 7, "level.vmlr"));
-    std::vector<unsigned char> bytes = folder.Read("level.vmlr");
+    std::filesystem::create_directories(folder / "out");
+    ASSERT_EQ(0, PlayRecordedLevel(folder, 7, "out/level.vmlr"));
+    // An output file, not a state file: nothing beside it (no temporary, no state folder's lock).
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "out")) {
+        EXPECT_EQ("level.vmlr", entry.path().filename().string());
+        files++;
+    }
+    EXPECT_EQ(1, files);
+    std::vector<unsigned char> bytes = folder.Read("out/level.vmlr");
     LevelRecording recording;
     String reason;
     ASSERT_TRUE(ParseLevelRecording(bytes.data(), bytes.size(), &recording, &reason)) << reason.CStr();

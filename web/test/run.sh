@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run.sh: the browser build's checks: the headless game as WebAssembly under Node gives the native run's
-# screenshots and state files byte for byte, and the page passes its end-to-end test in chromium.
-# Usage: web/test/run.sh [NATIVE_BUILD] [WEB_BUILD]; both built beforehand (make build web).
+# screenshots and state files byte for byte, and the site passes its end-to-end test in chromium.
+# Usage: web/test/run.sh [NATIVE_BUILD] [WEB_BUILD]; both built beforehand (make build web): the site is
+# WEB_BUILD/site, the headless WebAssembly game WEB_BUILD/cmake/velmarine-headless.js.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 native="$(cd "${1:-$root/build}" && pwd)"
@@ -15,7 +16,7 @@ for side in native wasm; do
   cp -r "$native/Data" "$work/$side/run/"
 done
 (cd "$work/native" && "$native/velmarine" --headless --seed 7 --data run --script "$root/tests/scripts/shots.txt")
-(cd "$work/wasm" && node --no-experimental-fetch "$web/velmarine-headless.js" --headless --seed 7 --data run \
+(cd "$work/wasm" && node --no-experimental-fetch "$web/cmake/velmarine-headless.js" --headless --seed 7 --data run \
   --script "$root/tests/scripts/shots.txt")
 shots=$(find "$work/native/shots" -name '*.png' | wc -l)
 [ "$shots" -gt 0 ] || { echo "parity: the native run made no screenshots" >&2; exit 1; }
@@ -26,6 +27,6 @@ fi
 echo "parity: $shots screenshots and every state file the same under WebAssembly"
 
 # End to end: playwright-core from npm, kept in web/test/node_modules (scripts/deps.sh web); the
-# browser is the system's.
+# browser is the system's. The whole run has a time limit of its own.
 cd "$root/web/test"
-node e2e.js "$web" ${WEB_E2E_ARGS:-}
+timeout 600 node e2e.js "$web/site" ${WEB_E2E_ARGS:-}

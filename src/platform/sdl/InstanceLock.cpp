@@ -187,7 +187,7 @@ void InstanceLock::Answer()
         if (poll(waits, 2, -1) < 0 && errno != EINTR) {
             return;
         }
-        if (waits[1].revents != 0) {
+        if (waits[1].revents != 0 || (waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             return;
         }
         // Any connection is a request; the answer says a live game took it.
@@ -196,6 +196,9 @@ void InstanceLock::Answer()
             asked.store(true);  // before the answer: the asker may look for the request at once
             send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
             close(fd);
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
+            usleep(100 * 1000);  // out of descriptors: the request stays queued; try again soon, not at once
         }
     }
 }

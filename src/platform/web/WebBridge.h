@@ -10,7 +10,10 @@ void vm_web_open_canvas(int width, int height);         // sizes the canvas and 
 void vm_web_present(const uint8_t* rgba, int width, int height);  // one frame of RGBA bytes
 void vm_web_full_screen();                               // toggles full screen; from a key or click handler
 int vm_web_other_tab();                                  // the game already runs in another tab of this browser
-void vm_web_notice(const char* text);                    // a line shown over the page instead of the game
+void vm_web_notice(const char* text);                    // the other tab's line, shown in place of the game
+void vm_web_ended();                                     // the game ended (Exit): the page offers to play again
+void vm_web_paused(int paused);                          // the page's paused sign over the canvas, on or off
+int vm_web_control_focused();                            // one of the page's buttons has the keyboard focus
 void vm_web_log(const char* line);                       // to the browser console
 int vm_web_document_hidden();
 int vm_web_store_put(const char* path, const uint8_t* data, int length);  // 0 when the storage refused it
@@ -26,6 +29,8 @@ void vm_audio_close(int id);
 // Out of the page, into the game (WebHost.cpp).
 void vm_web_stylus(int kind, int x, int y);  // kind 0 down, 1 move, 2 up, 3 a mouse hovering; x, y in screen pixels
 void vm_web_page_hide();                     // the page goes away: shut down now
-void vm_web_page_show();                     // the page came back from the back/forward cache
+void vm_web_page_show(int restore);          // start again (restore: read the saves back from the storage)
+void vm_web_page_hidden();                   // the page became hidden: a level under way is saved
+void vm_web_wake();                          // a click or key on the page: a paused game goes on
 const char* vm_web_scene();                  // the current scene's name, for the page's tests
 }

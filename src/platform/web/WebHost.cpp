@@ -26,7 +26,7 @@ const char* const kStateFolder = "/state";
 WebDisplay display;
 WebWaveOut audio;
 WebWindow window(&audio);
-WebGame game = {nullptr, nullptr, nullptr, nullptr};
+WebGame game = {nullptr, nullptr, nullptr, nullptr, nullptr};
 bool looping = false;
 
 void Stop()
@@ -42,7 +42,7 @@ void Turn()
 {
     if (!game.turn()) {
         Stop();
-        vm_web_notice("The game has ended. Reload the page to play again.");
+        vm_web_ended();
     }
 }
 
@@ -67,7 +67,26 @@ EMSCRIPTEN_KEEPALIVE void vm_web_stylus(int kind, int x, int y) { window.Stylus(
 // written it to the storage before the handler returns.
 EMSCRIPTEN_KEEPALIVE void vm_web_page_hide() { Stop(); }
 
-EMSCRIPTEN_KEEPALIVE void vm_web_page_show() { Start(); }
+// Another tab may have played since this one stopped: its saves are read back before the start.
+EMSCRIPTEN_KEEPALIVE void vm_web_page_show(int restore)
+{
+    if (restore && !looping) {
+        WebStoreRestore(kStateFolder);
+    }
+    Start();
+}
+
+// The page became hidden: a phone may discard it without a pagehide, so the game keeps now what
+// leaving would keep, and goes on when the page is shown again.
+EMSCRIPTEN_KEEPALIVE void vm_web_page_hidden()
+{
+    if (looping && game.keep) {
+        game.keep();
+    }
+}
+
+// A click or key anywhere on the page brings a paused game back.
+EMSCRIPTEN_KEEPALIVE void vm_web_wake() { window.Focus(true); }
 
 EMSCRIPTEN_KEEPALIVE const char* vm_web_scene() { return game.scene ? game.scene() : ""; }
 }

@@ -8,6 +8,7 @@ struct WebGame {
     bool (*turn)();           // one pass of the main loop; false once the run has ended
     void (*finish)();         // the shut-down in order; safe when nothing runs
     const char* (*scene)();   // the current scene's name, "" for none (the page's tests read it)
+    void (*keep)();           // the page was hidden: save what leaving would (a level under way)
 };
 
 // Restores and mirrors the state folder, installs the web backends and starts the game on the page's

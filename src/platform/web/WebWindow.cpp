@@ -84,7 +84,7 @@ PlatWindow* WebWindow::FindRunningWindow(const uint16_t*, const uint16_t*)
 bool WebWindow::BringToFront(PlatWindow* window)
 {
     if (window == OtherTabHandle()) {
-        vm_web_notice("Kestan Velmarine II is already open in another tab. Close that one and reload this page.");
+        vm_web_notice("Kestan Velmarine II is already open in another tab.");
         return true;
     }
     return window == Handle() && windowOpen;
@@ -125,6 +125,7 @@ void WebWindow::DestroyWindow(PlatWindow* window)
         Listen(false);
         windowOpen = false;
         textEntry = false;
+        vm_web_paused(0);
     }
 }
 
@@ -134,8 +135,9 @@ void WebWindow::Listen(bool on)
     void* self = on ? this : nullptr;
     emscripten_set_keydown_callback(target, self, EM_TRUE, on ? OnKey : nullptr);
     emscripten_set_keyup_callback(target, self, EM_TRUE, on ? OnKey : nullptr);
-    emscripten_set_focus_callback(target, self, EM_TRUE, on ? OnFocus : nullptr);
-    emscripten_set_blur_callback(target, self, EM_TRUE, on ? OnFocus : nullptr);
+    // Not capturing: only the window's own focus and blur, not those of the page's buttons.
+    emscripten_set_focus_callback(target, self, EM_FALSE, on ? OnFocus : nullptr);
+    emscripten_set_blur_callback(target, self, EM_FALSE, on ? OnFocus : nullptr);
     emscripten_set_visibilitychange_callback(self, EM_TRUE, on ? OnVisibility : nullptr);
 }
 
@@ -173,6 +175,7 @@ void WebWindow::UpdateActivation()
     if (now != active) {
         active = now;
         Post(PLAT_MSG_ACTIVATE, now ? PLAT_ACTIVATE_ON : PLAT_ACTIVATE_OFF, 0);
+        vm_web_paused(windowOpen && !now);
     }
 }
 
@@ -181,6 +184,11 @@ bool WebWindow::Key(bool down, const char* code, const char* key, bool repeat, b
 {
     if (control) {
         return false;  // the browser's shortcuts stay the browser's
+    }
+    // A page button with the focus keeps its keys (a key let go there after the game had it down
+    // still reaches the game).
+    if (vm_web_control_focused() && (down || pressed.count(code) == 0)) {
+        return false;
     }
     bool fullScreenKey = std::strcmp(code, "F11") == 0 || (alt && std::strcmp(code, "Enter") == 0);
     if (fullScreenKey) {

@@ -1,5 +1,6 @@
-// library.js: the page side of the web backend: the canvas and its scale, the pointer as the stylus,
-// the state files in localStorage, and Web Audio devices whose finished buffers the game collects.
+// library.js: the page side of the web backend: the canvas, the pointer as the stylus, the state files
+// in localStorage, and Web Audio devices whose finished buffers the game collects. The page's own
+// script (VmPage, shell.js) sizes the canvas and shows the notices.
 var VmLibrary = {
   $vm: {
     canvas: null,
@@ -11,25 +12,6 @@ var VmLibrary = {
     listening: false,
     frames: {count: 0, first: 0, last: 0, late: []},
     audio: {context: null, devices: {}, nextId: 1, finished: []},
-
-    // The largest whole scale that fits the page in portrait; a fraction only below 1x.
-    fit: function() {
-      var c = vm.canvas;
-      if (!c || !vm.width) return;
-      var spare = 0;
-      var box = document.getElementById('game');
-      if (box && !document.fullscreenElement) {
-        for (var i = 0; i < box.children.length; i++) {
-          var child = box.children[i];
-          if (child !== c && !child.hidden) spare += child.offsetHeight + 6;
-        }
-      }
-      var w = window.innerWidth, h = window.innerHeight - spare;
-      var s = Math.min(w / vm.width, h / vm.height);
-      s = s >= 1 ? Math.floor(s) : Math.max(s, 0.1);
-      c.style.width = Math.floor(vm.width * s) + 'px';
-      c.style.height = Math.floor(vm.height * s) + 'px';
-    },
 
     point: function(e) {
       var r = vm.canvas.getBoundingClientRect();
@@ -72,8 +54,6 @@ var VmLibrary = {
       c.addEventListener('pointerup', up);
       c.addEventListener('pointercancel', up);
       c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
-      window.addEventListener('resize', vm.fit);
-      document.addEventListener('fullscreenchange', vm.fit);
       // Browsers start sound only from a tap or a key.
       document.addEventListener('pointerdown', vm.audioUnlock, true);
       document.addEventListener('keydown', vm.audioUnlock, true);
@@ -143,7 +123,7 @@ var VmLibrary = {
       vm.listening = true;
       vm.listen();
     }
-    vm.fit();
+    if (window.VmPage) VmPage.playing();
     Module['vmStats'] = function() {
       var a = vm.audio;
       var devices = [];
@@ -173,7 +153,20 @@ var VmLibrary = {
   vm_web_other_tab: function() { return Module['vmOtherTab'] ? 1 : 0; },
 
   vm_web_notice: function(text) {
-    if (Module['vmShowNotice']) Module['vmShowNotice'](UTF8ToString(text));
+    if (Module['vmOtherTabNotice']) Module['vmOtherTabNotice'](UTF8ToString(text));
+  },
+
+  vm_web_ended: function() {
+    if (Module['vmEnded']) Module['vmEnded']();
+  },
+
+  vm_web_paused: function(paused) {
+    if (window.VmPage) VmPage.paused(paused !== 0);
+  },
+
+  vm_web_control_focused: function() {
+    var e = document.activeElement;
+    return e && e !== document.body && e !== vm.canvas && e.matches('button, a, input, select, textarea') ? 1 : 0;
   },
 
   vm_web_log: function(line) { console.log(UTF8ToString(line)); },
@@ -186,11 +179,15 @@ var VmLibrary = {
     for (var i = 0; i < length; i += 8192) {
       parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(length, i + 8192))));
     }
+    var name = UTF8ToString(path);
     try {
-      localStorage.setItem('velmarine:' + UTF8ToString(path), parts.join(''));
+      localStorage.setItem('velmarine:' + name, parts.join(''));
+      if (window.VmPage) VmPage.storageKept(name);
       return 1;
     } catch (e) {
-      console.log('velmarine: the storage refused ' + UTF8ToString(path) + ': ' + e);
+      // A refused write leaves the stored copy as it was: the next visit finds the one before.
+      console.log('velmarine: the storage refused ' + name + ': ' + e);
+      if (window.VmPage) VmPage.storageRefused(name);
       return 0;
     }
   },
@@ -199,15 +196,26 @@ var VmLibrary = {
     try { localStorage.removeItem('velmarine:' + UTF8ToString(path)); } catch (e) {}
   },
 
+  // The folder made to match the storage: files the storage no longer has go (another tab may have
+  // removed them), except the log's.
   vm_web_store_restore__deps: ['$FS', '$PATH'],
   vm_web_store_restore: function(folder) {
-    var prefix = UTF8ToString(folder) + '/';
+    var root = UTF8ToString(folder), prefix = root + '/';
     var restored = 0, keys = [];
     try {
       for (var i = 0; i < localStorage.length; i++) keys.push(localStorage.key(i));
     } catch (e) {
       return 0;
     }
+    var drop = function(dir) {
+      FS.readdir(dir).forEach(function(name) {
+        var p = PATH.join2(dir, name);
+        if (name === '.' || name === '..' || p === prefix + 'Log') return;
+        if (FS.isDir(FS.stat(p).mode)) drop(p);
+        else if (keys.indexOf('velmarine:' + p) < 0) FS.unlink(p);
+      });
+    };
+    try { drop(root); } catch (e) { console.log('velmarine: cannot clear ' + root + ': ' + e); }
     keys.forEach(function(key) {
       if (key.indexOf('velmarine:') !== 0) return;
       var path = key.substring(10);

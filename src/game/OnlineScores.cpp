@@ -178,9 +178,8 @@ void OnlineScores::Poll()
         if (ticket != 0) {
             return;
         }
-        Asking before = asking;
         StartDue();
-        if (ticket == 0 || before == asking) {
+        if (ticket == 0) {
             return;
         }
     }

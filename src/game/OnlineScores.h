@@ -21,7 +21,7 @@ class HttpClient;
 // again after growing pauses, in this run and the next ones.
 class OnlineScores {
 public:
-    static const int32_t kMaxOutbox = 64;  // levels kept unsent; beyond, the oldest go (said in the log)
+    static constexpr int32_t kMaxOutbox = 64;  // levels kept unsent; beyond, the oldest go (said in the log)
 
     // Takes the client (owned).
     OnlineScores(const OnlineConfig& config, HttpClient* client, bool waitForAnswers);

@@ -65,12 +65,13 @@ export SOURCE_DATE_EPOCH
 # metainfo by appstreamcli. `make source-package` builds the same package from debian/.
 deb: deb-build
 	@scripts/check-package.sh build-deb
+	@server/packaging/build-deb.sh build-deb $$(sed -n 's/^project(Velmarine VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 deb-build:
-	@scripts/deps.sh play package
+	@scripts/deps.sh play package server
 	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DVM_TESTS=OFF \
 	  -DVM_BENCH=OFF -DVM_REPRODUCIBLE=ON >/dev/null
-	@cmake --build build-deb -j$(JOBS) --target velmarine datapack icons docs
+	@cmake --build build-deb -j$(JOBS) --target velmarine datapack icons docs velmarine-scores
 	@cd build-deb && cpack -G DEB >/dev/null
 
 # The package installed with apt-get in a clean Debian 12 root made by mmdebstrap (needs the Debian
@@ -81,7 +82,7 @@ deb-test: deb
 # Two clean builds of the committed tree's files in two different folders must give the same .deb,
 # byte for byte (scripts/repro-test.sh).
 deb-repro:
-	@scripts/deps.sh play package
+	@scripts/deps.sh play package server
 	@scripts/repro-test.sh
 
 # The Debian source package (build-src/: .dsc, .tar.xz) and, from it, the binary package and its
@@ -89,7 +90,7 @@ deb-repro:
 # VM_CLEAN_ROOT=1 builds it again in a fresh Debian 12 root with only the build dependencies
 # (mmdebstrap, needs the mirror), as a distribution's build daemon would.
 source-package: deb
-	@scripts/deps.sh play package
+	@scripts/deps.sh play package server
 	@scripts/source-package.sh build-src build-deb
 
 bench: build

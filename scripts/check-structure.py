@@ -4,7 +4,8 @@
 1. Configures the tree in a scratch folder with `cmake --graphviz`, lists every vm_ library with the
    libraries it links, and fails on a cycle among the targets.
 2. Fails when a source file under src/ includes a header of a folder whose library its own library
-   does not reach (directly or through others).
+   does not reach (directly or through others); the browser's backend and program, which only the
+   emscripten configure builds, are taken from web/web.cmake.
 3. Configures a tiny tree over tests/TestFolders.cmake: a test folder that builds nothing (empty, or
    named after no library) must stop the configure, a proper one must not.
 
@@ -185,6 +186,25 @@ def check_test_folders(scratch):
     return faults
 
 
+def add_browser_targets(graph, owners):
+    """The browser's backend and program, which only the emscripten configure builds, from
+    web/web.cmake's own lines: their sources and links join the graph so their includes are checked."""
+    text = open(os.path.join(ROOT, "web", "web.cmake")).read()
+    for name, folder, rest in re.findall(r"vm_module\((vm_\w+) (\S+)([^)]*)\)", text):
+        excluded = re.findall(r"EXCLUDE ([^)]*?)(?: DEPS|$)", rest)
+        skip = excluded[0].split() if excluded else []
+        deps = rest.split("DEPS", 1)[1].split() if "DEPS" in rest else []
+        graph[name] = deps
+        for f in os.listdir(os.path.join(ROOT, "src", folder)):
+            if f.endswith(".cpp") and f not in skip:
+                owners[folder + "/" + f] = name
+    links = re.search(r"target_link_libraries\(velmarine PRIVATE ([^)]*)\)", text)
+    source = re.search(r"add_executable\(velmarine \$\{CMAKE_SOURCE_DIR\}/src/(\S+)\)", text)
+    if links and source:
+        graph["velmarine-web"] = links.group(1).split()
+        owners[source.group(1)] = "velmarine-web"
+
+
 def main():
     if len(sys.argv) > 1:
         return check(sys.argv[1])
@@ -202,7 +222,9 @@ def check(scratch):
     cycle = find_cycle(graph, set(graph))
     if cycle:
         faults.append("a cycle: " + " -> ".join(cycle))
-    include, unchecked = include_faults(graph, source_owners(scratch))
+    owners = source_owners(scratch)
+    add_browser_targets(graph, owners)
+    include, unchecked = include_faults(graph, owners)
     faults += include
     if unchecked:
         print("not built by this configure, includes unchecked: " + " ".join(sorted(unchecked)))

@@ -24,7 +24,7 @@ jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD:-build-fuzz}
 work=${FUZZ_WORK:-$build/fuzz-work}
 all=(bitmap sprites spriteinfo wave continue savedgame gameplay highscore soundsetting namerecord script scriptrun commandline
-  pathcase recording)
+  pathcase recording scorerequest scoreconfig)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 

@@ -8,9 +8,7 @@ set(VM_WEB_ICONS "" CACHE PATH "the icons drawn by the native build's makeicons 
 set(web_src ${CMAKE_SOURCE_DIR}/src/platform/web)
 # The browser's backend: the page's window, display, sound and storage, and the host that drives the
 # game; NoDesktop.cpp stands in for the desktop backend in the command-line game below.
-add_library(vm_platform_web STATIC ${web_src}/WebHost.cpp ${web_src}/WebWindow.cpp ${web_src}/WebDisplay.cpp
-  ${web_src}/WebWaveOut.cpp ${web_src}/WebStore.cpp)
-target_link_libraries(vm_platform_web PUBLIC vm_core)
+vm_module(vm_platform_web platform/web EXCLUDE NoDesktop.cpp DEPS vm_core)
 set(web_common_links -O2 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1)
 
 # The page: velmarine.js, .wasm and .data beside our own index.html, script, manifest, icons and

@@ -2,6 +2,9 @@
 #include "HttpFront.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +52,13 @@ HttpFront::HttpFront(const Config& config, Service* service, AccessLog* log)
   server_->set_write_timeout(config.readTimeoutSeconds, 0);
   server_->set_keep_alive_timeout(config.idleTimeoutSeconds);
   server_->set_keep_alive_max_count(size_t(config.keepAliveRequests));
+  // Accepted connections inherit these from the listening socket. Without TCP_NODELAY an answer
+  // written as head and body waits for the client's delayed acknowledgement (40 ms a request).
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  });
   Route();
 }
 

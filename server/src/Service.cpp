@@ -121,8 +121,9 @@ ApiResponse Service::Handle(const ApiRequest& r) {
 
 ApiResponse Service::Authenticated(const ApiRequest& r) {
   PlayerRow player;
-  if (!Authenticate(r.authorization, &player))
-    return Refuse(401, "unauthorized", "the player token is missing or wrong");
+  StoreResult known = Authenticate(r.authorization, &player);
+  if (known == StoreResult::Failed) return StoreDown();
+  if (known != StoreResult::Ok) return Refuse(401, "unauthorized", "the player token is missing or wrong");
   ApiResponse answer;
   if (r.path == "/v1/players/me" && r.method == "GET") {
     answer = Me(r, player);
@@ -145,14 +146,16 @@ ApiResponse Service::Authenticated(const ApiRequest& r) {
   return answer;
 }
 
-bool Service::Authenticate(const std::string& authorization, PlayerRow* player) {
+StoreResult Service::Authenticate(const std::string& authorization, PlayerRow* player) {
   // "Bearer ID.SECRET": the id finds the player, the secret's hash is compared in constant time.
-  if (authorization.compare(0, 7, "Bearer ") != 0) return false;
+  if (authorization.compare(0, 7, "Bearer ") != 0) return StoreResult::NotFound;
   std::string token = authorization.substr(7);
   size_t dot = token.find('.');
-  if (dot == std::string::npos || !IsHexId(token.substr(0, dot))) return false;
-  if (storage_->FindPlayer(token.substr(0, dot), player) != StoreResult::Ok) return false;
-  return ConstantTimeEqual(Sha256Hex(token.substr(dot + 1)), player->tokenHash);
+  if (dot == std::string::npos || !IsHexId(token.substr(0, dot))) return StoreResult::NotFound;
+  StoreResult found = storage_->FindPlayer(token.substr(0, dot), player);
+  if (found != StoreResult::Ok) return found;
+  return ConstantTimeEqual(Sha256Hex(token.substr(dot + 1)), player->tokenHash) ? StoreResult::Ok
+                                                                                 : StoreResult::NotFound;
 }
 
 ApiResponse Service::Health() {

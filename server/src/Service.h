@@ -56,7 +56,8 @@ class Service {
   ApiResponse Best(const std::string& playerId, const ApiRequest& r);
   ApiResponse Board(const std::string& rest, const ApiRequest& r);
   ApiResponse Authenticated(const ApiRequest& r);
-  bool Authenticate(const std::string& authorization, PlayerRow* player);
+  // Ok for the token's player; NotFound for a missing or wrong token; Failed when the store fails.
+  StoreResult Authenticate(const std::string& authorization, PlayerRow* player);
   bool Rank(int level, int64_t day, int64_t score, int64_t* rank);
   bool EntryJson(const ScoreRow& s, int64_t day, std::string* json);
   void ForgetTop(int level, int64_t day);

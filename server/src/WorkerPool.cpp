@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -204,9 +205,25 @@ bool WorkerPool::Verify(const std::string& recording, uint32_t seed, ReplayVerdi
   return true;
 }
 
+namespace {
+
+// The address space this process has mapped already. A sanitizer build reserves terabytes for its
+// shadow memory at start, so the replay's allowance is counted on top of what is there.
+rlim_t MappedBytes() {
+  unsigned long pages = 0;
+  if (FILE* statm = fopen("/proc/self/statm", "r")) {
+    if (fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    fclose(statm);
+  }
+  return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
 int RunVerifyWorker(Replayer* replayer, int cpuSeconds, int memoryMb) {
   signal(SIGPIPE, SIG_DFL);
-  rlimit memory = {rlim_t(memoryMb) << 20, rlim_t(memoryMb) << 20};
+  rlim_t allowed = MappedBytes() + (rlim_t(memoryMb) << 20);
+  rlimit memory = {allowed, allowed};
   rlimit noCore = {0, 0};
   if (setrlimit(RLIMIT_AS, &memory) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) return 1;
   for (;;) {

@@ -1,4 +1,4 @@
-// GameplayScene.h: one timed level of the puzzle ("STD_GAMEPLAY"): the rules fed with input, drawing, sounds, messages.
+// GameplayScene.h: one timed level ("STD_GAMEPLAY"): input for its rules, drawing, sounds and messages.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,8 @@ public:
     bool Load() override;
     // Saves the game when the level is not over; posts an empty message.
     bool Unload() override;
-    // The clock, the end of the level, taps, the quit question, keys and the board's step.
+    // One frame of the rules, fed the taps and keys it reads; at the level's end the score goes to the
+    // world (and the recording to its file); then the frame's sounds and messages.
     bool Update(float dt, bool paused) override;
     // Background, stones and bursts, the highlight, frame, quit question, score and message line
     // (from 300 s to the end "Time's up!" and the score, whatever was posted).

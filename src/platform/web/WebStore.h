@@ -1,7 +1,8 @@
 // WebStore.h: the state files kept in the browser's durable storage as well as in the in-memory folder.
 #pragma once
 
-// Writes the stored files back below `folder` (in memory), before the game reads any; returns how many.
+// Makes `folder` (in memory) match the storage before the game reads it: the stored files written back,
+// files the storage no longer has removed (the log's excepted); returns how many were written.
 int WebStoreRestore(const char* folder);
 // From now on every state file below `folder` that changes under its own name is copied to the
 // storage at once, synchronously, so a page closed right after a save keeps it. Temporary files

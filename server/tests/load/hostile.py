@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+# hostile.py BUILD [SECONDS]: the server behind nginx (the shipped site, TLS) while clients from
+# another loopback address (127.0.0.2) hold slow-loris connections, send oversized bodies and
+# headers, 10,000 malformed requests and a flood above the rate limit; an honest client from
+# 127.0.0.1 reads the top list all along. Its p99 with the attack must stay within 3x its p99
+# without, and every answer it gets must be a 200. Loopback only; stops by itself.
+import os, random, socket, ssl, subprocess, sys, threading, time
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from vmsload import *
+
+build = os.path.abspath(sys.argv[1])
+seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 15
+work = Work()
+server = Server(build, work, threads=16, trusted_proxies="127.0.0.1")
+server.start()
+token = register(server.port)
+# nginx with the shipped site, as the e2e run sets it up.
+port = free_port()
+ngx = os.path.join(work.dir, "nginx")
+os.makedirs(ngx)
+subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
+                "-keyout", ngx + "/key.pem", "-out", ngx + "/cert.pem"], check=True, capture_output=True)
+site = open(os.path.join(ROOT, "server/dist/nginx-velmarine-scores")).read()
+site = site.split("# Plain HTTP only")[0].replace("server 127.0.0.1:8041;", "server 127.0.0.1:%d;" % server.port)
+site = site.replace("listen 443 ssl http2;", "listen 127.0.0.1:%d ssl;" % port).replace("listen [::]:443 ssl http2;", "")
+site = site.replace("/etc/letsencrypt/live/scores.example.org/fullchain.pem", ngx + "/cert.pem")
+site = site.replace("/etc/letsencrypt/live/scores.example.org/privkey.pem", ngx + "/key.pem")
+open(ngx + "/site.conf", "w").write(site)
+open(ngx + "/nginx.conf", "w").write("""worker_processes 4;
+pid %s/nginx.pid;
+error_log %s/error.log;
+events { worker_connections 4096; }
+http { access_log %s/access.log; client_body_temp_path %s/b; proxy_temp_path %s/p; fastcgi_temp_path %s/f;
+  uwsgi_temp_path %s/u; scgi_temp_path %s/s; include %s/site.conf; }
+""" % ((ngx,) * 9))
+nginx = subprocess.Popen(["nginx", "-c", ngx + "/nginx.conf", "-g", "daemon off;"])
+time.sleep(0.5)
+ctx = ssl.create_default_context()
+ctx.check_hostname = False
+ctx.verify_mode = ssl.CERT_NONE
+
+
+def tls(source="127.0.0.1"):
+    s = socket.create_connection(("127.0.0.1", port), timeout=10, source_address=(source, 0))
+    return ctx.wrap_socket(s)
+
+
+def honest(duration):
+    """Sequential reads of the top list over one kept-alive connection, ~20 a second: latencies in ms."""
+    latencies, statuses = [], []
+    conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10)
+    end = time.time() + duration
+    while time.time() < end:
+        t = time.time()
+        try:
+            conn.request("GET", "/v1/boards/1/top?n=100")
+            r = conn.getresponse()
+            body = r.read()
+            statuses.append(r.status)
+            if r.status != 200 and len(statuses) < 100000:
+                sample.append(body[:120])
+        except (OSError, http.client.HTTPException):
+            statuses.append(0)
+            conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10)
+        latencies.append((time.time() - t) * 1000)
+        time.sleep(0.05)
+    latencies.sort()
+    return latencies[int(len(latencies) * 0.99) - 1], statuses
+
+
+stop = threading.Event()
+sample = []
+counts = {"slow": 0, "big": 0, "header": 0, "malformed": 0, "flood": 0, "flood429": 0}
+
+
+def slow_loris():
+    socks = []
+    while not stop.is_set():
+        try:
+            while len(socks) < 200 and not stop.is_set():
+                s = tls("127.0.0.2")
+                s.send(b"GET /v1/health HTTP/1.1\r\nHost: x\r\n")
+                socks.append(s)
+                counts["slow"] += 1
+        except (OSError, ssl.SSLError):
+            pass
+        for s in list(socks):
+            try:
+                s.send(b"X-a: b\r\n")
+            except (OSError, ssl.SSLError):
+                socks.remove(s)
+        time.sleep(1)
+
+
+def oversized():
+    while not stop.is_set():
+        try:
+            s = tls("127.0.0.2")
+            if random.random() < 0.5:
+                s.send(b"POST /v1/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 2000000\r\n\r\n")
+                s.send(b"x" * 600000)
+                counts["big"] += 1
+            else:
+                s.send(b"GET /v1/health HTTP/1.1\r\nHost: x\r\nX-Big: " + b"y" * 20000 + b"\r\n\r\n")
+                counts["header"] += 1
+            s.recv(100)
+            s.close()
+        except (OSError, ssl.SSLError):
+            pass
+        time.sleep(0.02)
+
+
+def malformed():
+    junk = [b"\x00\x01\x02garbage\r\n\r\n", b"GET\r\n\r\n", b"POST /v1/scores HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
+            b"GET /v1/boards/1/top?n=%zz HTTP/1.1\r\nHost: x\r\n\r\n", b"BREW /v1 HTTP/9.9\r\n\r\n",
+            b"POST /v1/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 9\r\n\r\n{\"a\":[[[[",
+            b"GET /" + b"a" * 9000 + b" HTTP/1.1\r\nHost: x\r\n\r\n"]
+    while counts["malformed"] < 10000 and not stop.is_set():
+        try:
+            s = tls("127.0.0.2")
+            s.send(random.choice(junk))
+            s.recv(200)
+            s.close()
+        except (OSError, ssl.SSLError):
+            pass
+        counts["malformed"] += 1
+
+
+def flood():
+    conn = None
+    while not stop.is_set():
+        try:
+            if conn is None:
+                conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10,
+                                                   source_address=("127.0.0.2", 0))
+            conn.request("GET", "/v1/boards/1/top")
+            r = conn.getresponse()
+            r.read()
+            counts["flood"] += 1
+            counts["flood429"] += r.status == 429
+        except (OSError, http.client.HTTPException, ssl.SSLError):
+            conn = None
+
+
+calm_p99, calm = honest(seconds / 2)
+attackers = [threading.Thread(target=f) for f in (slow_loris, oversized, oversized, malformed, malformed, malformed, malformed, flood, flood)]
+for t in attackers:
+    t.start()
+time.sleep(2)
+attack_p99, attacked = honest(seconds)
+stop.set()
+for t in attackers:
+    t.join()
+nginx.terminate()
+nginx.wait()
+limited = [l for l in open(ngx + "/error.log") if "limiting" in l]
+print("nginx limited:", len(limited), len([l for l in limited if "client: 127.0.0.1," in l]), "from 127.0.0.1", [l for l in limited if "client: 127.0.0.1," in l][:1])
+bad = [s for s in calm + attacked if s != 200]
+print("not 200:", sorted(set(bad)), sample[:2])
+print("hostile: honest p99 %.1f ms calm, %.1f ms under attack (%.2fx, <= 3x); %d honest answers, %d not 200; "
+      "attack: %d slow connections, %d oversized bodies, %d oversized headers, %d malformed requests, %d flood "
+      "requests (%d refused 429)" % (calm_p99, attack_p99, attack_p99 / calm_p99, len(calm + attacked), len(bad),
+                                    counts["slow"], counts["big"], counts["header"], counts["malformed"],
+                                    counts["flood"], counts["flood429"]))
+ok = not bad and attack_p99 <= 3 * max(calm_p99, 1.0) and counts["malformed"] >= 10000
+server.stop()
+print("PASS" if ok else "FAIL")
+sys.exit(0 if ok else 1)

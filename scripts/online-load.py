@@ -177,14 +177,26 @@ def thread_run(build, work, name, address, seconds):
     with open(os.path.join(folder, "Data", "Online.cfg"), "w") as f:
         f.write("address = %s\n" % address)
     trace = os.path.join(work, name + ".trace")
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    run = os.path.join(work, name + ".run")
+    os.makedirs(run, 0o700)  # its own single-instance lock, not another window game's on this machine
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=run)
     p = subprocess.Popen(["strace", "-f", "-qq", "-e", "trace=%network,poll,ppoll", "-o", trace,
                           os.path.join(build, "velmarine"), "--data", folder], cwd=folder, env=env,
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(seconds)
-    game = [c for c in open("/proc/%d/task/%d/children" % (p.pid, p.pid)).read().split()]
+    game = open("/proc/%d/task/%d/children" % (p.pid, p.pid)).read().split()
+    if not game:
+        p.wait()
+        print("%s service: the window game did not run" % name)
+        return False
     os.kill(int(game[0]), signal.SIGTERM)  # the game itself, not strace
-    p.wait(20)
+    try:
+        p.wait(20)
+    except subprocess.TimeoutExpired:
+        os.kill(int(game[0]), signal.SIGKILL)
+        p.wait()
+        print("%s service: the window game did not end on SIGTERM" % name)
+        return False
     lines = open(trace).read().splitlines()
     main = int(game[0])
     calls = [l for l in lines if re.match(r"\d+\s+(socket|connect|send|recv|poll|ppoll|getsockopt|setsockopt)", l)]

@@ -158,7 +158,10 @@ while time.time() < end:
 lpid=$!
 for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$silent") 2>/dev/null && break; sleep 0.05; done
 folder quiet "http://127.0.0.1:$silent"
-(cd "$work/quiet" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec "$game" --data "$work/quiet") >"$work/quiet.out" 2>&1 &
+# Its own runtime folder: the single-instance lock of another window game on this machine is not its.
+mkdir -m 0700 "$work/run"
+(cd "$work/quiet" && XDG_RUNTIME_DIR="$work/run" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec "$game" --data "$work/quiet") \
+  >"$work/quiet.out" 2>&1 &
 qpid=$!
 sleep 3
 kill -0 "$qpid" 2>/dev/null || fail "the window game did not run: $(cat "$work/quiet.out")"

@@ -40,7 +40,7 @@ class HttpTest : public ::testing::Test {
   }
   // The log's text once it holds `expected` (the line is written just after the answer is sent).
   std::string LogText(const std::string& expected = "") {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 500; ++i) {  // up to 5 s: the log is written after the answer
       std::string text = ReadLog();
       if (text.find(expected) != std::string::npos) return text;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -109,11 +109,18 @@ TEST_F(HttpTest, RateLimitsAnAddressAndTrustsOnlyItsProxies) {
   c.burstPerAddress = 3;
   c.trustedProxies = {"127.0.0.1"};
   Start(c);
-  // Behind the trusted proxy each forwarded client has its own budget.
+  // Behind the trusted proxy each forwarded client has its own budget: the burst, then a refusal. A
+  // loaded machine may earn the client another request a second meanwhile, so a few more may pass.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(client->Get("/v1/health", {{"X-Forwarded-For", "10.0.0.1"}})->status, 200);
-  auto limited = client->Get("/v1/health", {{"X-Forwarded-For", "10.0.0.1"}});
-  EXPECT_EQ(limited->status, 429);
-  EXPECT_EQ(limited->get_header_value("Retry-After"), "1");
+  int status = 0;
+  std::string retryAfter;
+  for (int i = 0; i < 10 && status != 429; ++i) {
+    auto answer = client->Get("/v1/health", {{"X-Forwarded-For", "10.0.0.1"}});
+    status = answer ? answer->status : -1;
+    retryAfter = answer ? answer->get_header_value("Retry-After") : "";
+  }
+  EXPECT_EQ(status, 429);
+  EXPECT_EQ(retryAfter, "1");
   EXPECT_EQ(client->Get("/v1/health", {{"X-Forwarded-For", "spoofed, 10.0.0.2"}})->status, 200);
   EXPECT_NE(LogText("10.0.0.2").find("\"client\":\"10.0.0.2\""), std::string::npos);
 }

@@ -12,7 +12,7 @@ set -euo pipefail
 
 # play: building and running the game and its data pack.
 play=(cmake g++ make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
-      zlib1g-dev)
+      zlib1g-dev libcurl4-openssl-dev)
 # test: the test suite, benchmarks, sanitizer and fuzz builds, the desktop tests under Xvfb.
 test=(libgtest-dev libgmock-dev libbenchmark-dev valgrind strace clang libclang-rt-dev xvfb xdotool libx11-dev
       time)

@@ -4,10 +4,13 @@
 #include <new>
 
 #include "app/Version.h"
+#include "core/Log.h"
 #include "data/ProgramFolder.h"
 #include "engine/Scene.h"
 #include "game/GameWorld.h"
 #include "game/GameplayScene.h"
+#include "game/OnlineConfig.h"
+#include "game/OnlineScores.h"
 #include "game/SceneNames.h"
 #include "scenes/AboutScene.h"
 #include "scenes/ChooseLevelScene.h"
@@ -18,6 +21,7 @@
 #include "scenes/MainMenuScene.h"
 #include "scenes/OptionScene.h"
 #include "scenes/TitleScene.h"
+#include "platform/HttpClient.h"
 
 namespace {
 
@@ -55,6 +59,7 @@ const struct {
 };
 
 StagePlay stagePlay;
+bool onlineWaits = false;
 
 }  // namespace
 
@@ -75,6 +80,42 @@ Application* GameApplication::Create() { return new (std::nothrow) GameApplicati
 
 void GameApplication::SetStagePlay(const StagePlay& play) { stagePlay = play; }
 
+void GameApplication::SetOnlineWaits(bool waits) { onlineWaits = waits; }
+
+namespace {
+
+// Only a sound "Data\Online.cfg" makes the client: without the file nothing here touches a network.
+void StartOnline(GameWorld* game)
+{
+    OnlineConfig config;
+    if (ReadOnlineConfig(&config) != kOnlineConfigRead) {
+        return;
+    }
+    HttpClient* client = PlatCreateHttpClient();
+    if (!client) {
+        WriteLog("Online scores: this build has no network client; the game plays offline");
+        return;
+    }
+    OnlineScores* online = new (std::nothrow) OnlineScores(config, client, onlineWaits);
+    if (!online) {
+        delete client;
+        return;
+    }
+    game->SetOnline(online);
+    online->Start(game->GetPlayerName());
+}
+
+}  // namespace
+
+bool GameApplication::Update(float dt, bool paused)
+{
+    GameWorld* game = GetGameWorld();
+    if (game && game->GetOnline()) {
+        game->GetOnline()->Poll();
+    }
+    return Application::Update(dt, paused);
+}
+
 GameWorld* GameApplication::GetGameWorld() const { return gameWorld; }
 
 bool GameApplication::Init()
@@ -84,6 +125,7 @@ bool GameApplication::Init()
         world = gameWorld;  // owned as the application's world
         if (gameWorld) {
             gameWorld->SetStagePlay(stagePlay);
+            StartOnline(gameWorld);
         }
     }
     return Application::Init();

@@ -21,6 +21,10 @@ public:
     static Application* Create();    // for the entry point
     // --stage-seed, --level-record, --stage-id: given to every game world Init creates from now on.
     static void SetStagePlay(const StagePlay& play);
+    // Headless runs: the online scores wait for each answer before the frame goes on, so runs repeat.
+    static void SetOnlineWaits(bool waits);
+
+    bool Update(float dt, bool paused) override;  // the online scores' answers, then the scenes
 
 private:
     GameWorld* gameWorld;  // the application's world, typed; not owned here (the world pointer owns it)

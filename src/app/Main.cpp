@@ -11,7 +11,9 @@
 #include "app/Version.h"
 #include "game/GameWorld.h"
 #include "platform/Platform.h"
+#include "platform/HttpClient.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/net/CurlHttpClient.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace {
@@ -302,6 +304,8 @@ int main(int argc, char** argv)
     stage.recordPath = String(options.levelRecord.c_str());
     stage.stageId = String(options.stageId.c_str());
     GameApplication::SetStagePlay(stage);
+    GameApplication::SetOnlineWaits(options.headless);
+    PlatSetHttpClientMaker(CreateCurlHttpClient);
     options.run.seedFixed = options.seedSet;
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -1,12 +1,14 @@
 // GameWorld.cpp: the game's shared fields and the order in which its sounds close.
 #include "game/GameWorld.h"
 
+#include "game/OnlineScores.h"
+
 #include "game/GameScene.h"
 #include "platform/Platform.h"
 
 GameWorld::GameWorld()
     : lastScore(0), scoreNews(0), levelNumber(0), maxNameLength(0), menuMusic(0), messageTime(0.0f), talkBar(nullptr),
-      stoneRandom(PlatGetRandomSeed())
+      stoneRandom(PlatGetRandomSeed()), online(nullptr)
 {
 }
 
@@ -15,6 +17,13 @@ GameWorld::~GameWorld()
     fallSound.Close();
     boomSound.Close();
     menuSound.Close();
+    delete online;
+}
+
+void GameWorld::SetOnline(OnlineScores* scores)
+{
+    delete online;
+    online = scores;
 }
 
 bool GameWorld::RegisterScene(GameScene* scene)

@@ -11,6 +11,7 @@
 #include "sound/Sound.h"
 
 class GameScene;
+class OnlineScores;
 class SpriteAnimation;
 
 // --stage-seed N and --level-record FILE: every new level starts its stones from the stage's seed,
@@ -87,6 +88,11 @@ public:
     const StagePlay& GetStagePlay() const { return stagePlay; }
     void SetStagePlay(const StagePlay& play) { stagePlay = play; }
 
+    // The online scores, made at start-up only when the player's "Data\Online.cfg" asks for them;
+    // null otherwise (no online path at all). Owned; Set replaces (and destroys) the one before.
+    OnlineScores* GetOnline() const { return online; }
+    void SetOnline(OnlineScores* scores);
+
 private:
     friend class GameApplication;  // sets the fixed texts and boxes at start-up
 
@@ -114,4 +120,5 @@ private:
     SpriteAnimation* talkBar;
     StoneRandom stoneRandom;
     StagePlay stagePlay;
+    OnlineScores* online;
 };

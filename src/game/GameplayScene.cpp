@@ -13,6 +13,7 @@
 #include "game/Board.h"
 #include "game/ContinueSave.h"
 #include "game/MessageLine.h"
+#include "game/OnlineScores.h"
 #include "game/SceneNames.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
@@ -117,7 +118,7 @@ String PraiseText(int32_t count, int32_t column, int32_t row)
     return text ? String(text) : String("A ") + String(count, 10) + " Sweet Combo!";
 }
 
-GameplayScene::GameplayScene() : kestan(nullptr), stoneAnimation(nullptr), burstAnimation(nullptr), recording(false)
+GameplayScene::GameplayScene() : kestan(nullptr), stoneAnimation(nullptr), burstAnimation(nullptr), recording(false), staged(false)
 {
 }
 
@@ -138,6 +139,7 @@ bool GameplayScene::Load()
     float elapsed = 0.0f;
     pending.Clear();
     recording = false;
+    staged = false;
     if (game->GetLevelNumber() == 0) {
         ReadContinueFile(board, elapsed);  // a refused file leaves the new board and the clock at 0
         board->SetRandom(game->GetStoneRandom());
@@ -162,22 +164,31 @@ bool GameplayScene::Unload()
     KeepForLater();
     rules.Stop();
     recording = false;
+    staged = false;
     Post(String());
     return true;
 }
 
-// A new level on a stage seed: the stones start from the seed, and the level is recorded when asked.
+// A new level on a stage: the seed given on the command line, else (with the online scores on) the
+// stage in hand, whose seed the service drew. The stones start from it, and the level is recorded
+// when a file asks for it or the service is to have it. No stage in hand: a local seed, a local score.
 void GameplayScene::BeginStage()
 {
     GameWorld* game = Game();
     const StagePlay& stage = game->GetStagePlay();
+    String stageId = stage.stageId;
+    uint32_t seed = stage.seed;
     if (!stage.seedSet) {
-        return;
+        OnlineScores* online = game->GetOnline();
+        if (!online || !online->TakeStage(&stageId, &seed)) {
+            return;
+        }
+        staged = true;
     }
-    game->GetStoneRandom()->Seed(stage.seed);
-    recording = !stage.recordPath.IsEmpty();
+    game->GetStoneRandom()->Seed(seed);
+    recording = staged || !stage.recordPath.IsEmpty();
     if (recording) {
-        recorder.Begin(stage.stageId, game->GetLevelNumber(), stage.seed);
+        recorder.Begin(stageId, game->GetLevelNumber(), seed);
     }
 }
 void GameplayScene::FindArt()
@@ -280,7 +291,8 @@ void GameplayScene::RecordFrame(float dt)
     recorder.AddFrame(ms);
 }
 
-// The recording goes to its file whole or not at all: a temporary beside it, renamed over.
+// The recording goes to its file whole or not at all (a temporary beside it, renamed over), and a
+// staged level's to the online scores' outbox.
 void GameplayScene::FinishRecording()
 {
     if (!recording) {
@@ -294,8 +306,15 @@ void GameplayScene::FinishRecording()
         WriteLog(String("Level recording not written: ") + reason);
         return;
     }
+    int32_t score = rules.GetBoard()->Score();
+    if (staged) {
+        Game()->GetOnline()->FinishLevel(bytes, score);
+    }
+    if (path.IsEmpty()) {
+        return;
+    }
     if (WriteOutputFile(path, bytes)) {
-        WriteLog(String("Level recording written to ") + path + ": score " + String(rules.GetBoard()->Score(), 10));
+        WriteLog(String("Level recording written to ") + path + ": score " + String(score, 10));
     }
 }
 

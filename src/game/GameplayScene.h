@@ -82,6 +82,7 @@ private:
     LevelInput pending;  // taken from the input state, not yet read by the rules
     LevelRecorder recorder;
     bool recording;
+    bool staged;  // on the online scores' stage: the level goes to their outbox at its end
 };
 
 // The praise posted after a stylus pick of `count` stones on the tapped cell; empty below 20 stones.

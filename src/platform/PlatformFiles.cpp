@@ -55,7 +55,7 @@ bool stateFailureReported = false;
 
 // The state files below the program folder ("Data\Highscore.dat" and the rest); a name that starts
 // with one of them (a temporary file beside it) is a state file too. All of "Log\" is state.
-const char* const kStateFiles[] = {"HIGHSCORE.DAT", "SOUND.DAT", "CONTINUE.DAT"};
+const char* const kStateFiles[] = {"HIGHSCORE.DAT", "SOUND.DAT", "CONTINUE.DAT", "ONLINE.CFG", "ONLINEPLAYER.DAT", "ONLINEOUTBOX.DAT"};
 std::atomic<PlatFileChangeHook> changeHook{nullptr};
 
 void TellChange(const std::string& realPath, bool gone)
@@ -568,7 +568,9 @@ PlatFile* PlatCreateWrite(const char* path)
 PlatFile* PlatCreateNew(const char* path)
 {
     std::string p = Resolve(path, true);
-    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // The online player's token is a secret: its file (and the temporaries it is renamed from) is the owner's alone.
+    mode_t mode = strcasestr(p.c_str(), "/OnlinePlayer.dat") ? 0600 : 0644;
+    int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (!Note(fd >= 0)) {
         return nullptr;
     }

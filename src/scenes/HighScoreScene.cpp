@@ -2,6 +2,7 @@
 #include "scenes/HighScoreScene.h"
 
 #include "game/GameWorld.h"
+#include "game/OnlineScores.h"
 #include "core/Log.h"
 #include "data/ProgramFolder.h"
 #include "game/SceneNames.h"
@@ -41,6 +42,11 @@ bool HighScoreScene::Load()
     // A long name keeps to one line, cut at the box, instead of wrapping onto the next (the wrap
     // keeps a line narrower than the box, hence the pixel less).
     String text = tables.BuildText(game->GetFont(), box.right - box.left - 1);
+    // With the online scores on, the last level's place in the world comes first, once it is known.
+    OnlineScores* online = game->GetOnline();
+    if (online && !online->GetResultLine().IsEmpty()) {
+        text = CutToWidth(*game->GetFont(), online->GetResultLine(), box.right - box.left - 1) + "\r\n\r\n" + text;
+    }
     page.Build(game, text, box, kTextCentred, static_cast<float>(box.top + box.top / 2));
     page.StartMenu("HIGHSCORE");
     return true;

@@ -254,9 +254,6 @@ void HighScoreTables::Place(int32_t table, int32_t score, const String& name)
     t.Append(score, name);
 }
 
-namespace {
-
-// The longest start of the name that fits with "..." after it; the name itself when it fits.
 String CutToWidth(const BitmapFont& font, const String& name, int32_t width)
 {
     if (font.GetTextWidth(name) <= width) {
@@ -270,8 +267,6 @@ String CutToWidth(const BitmapFont& font, const String& name, int32_t width)
     }
     return String(kCut);
 }
-
-}  // namespace
 
 // The page text written into `out`, or only measured when it is null; returns its length.
 int32_t HighScoreTables::WritePage(char* out, const BitmapFont* font, int32_t width) const

@@ -107,3 +107,6 @@ private:
     NewEntry newEntries[kMaxNewEntries];
     int32_t newCount = 0;
 };
+
+// The longest start of `text` that fits `width` pixels with "..." after it; the text itself when it fits.
+String CutToWidth(const BitmapFont& font, const String& text, int32_t width);

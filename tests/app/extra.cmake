@@ -32,3 +32,4 @@ add_test(NAME app.desktop_without_xvfb_is_skipped
 set_tests_properties(app.desktop_without_xvfb_is_skipped PROPERTIES LABELS app TIMEOUT 60)
 # The desktop test and the scripted runs play the real data pack.
 add_dependencies(test_app datapack)
+

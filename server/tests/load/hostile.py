@@ -68,9 +68,17 @@ def honest(duration):
     return latencies[int(len(latencies) * 0.99) - 1], statuses
 
 
-stop = threading.Event()
+# The attackers run in processes of their own: in this one they would share its interpreter lock
+# with the honest client and slow it down themselves.
+import multiprocessing
+stop = multiprocessing.Event()
 sample = []
-counts = {"slow": 0, "big": 0, "header": 0, "malformed": 0, "flood": 0, "flood429": 0}
+counts = {k: multiprocessing.Value("l", 0) for k in ("slow", "big", "header", "malformed", "flood", "flood429")}
+
+
+def add(key, n=1):
+    with counts[key].get_lock():
+        counts[key].value += n
 
 
 def slow_loris():
@@ -81,7 +89,7 @@ def slow_loris():
                 s = tls("127.0.0.2")
                 s.send(b"GET /v1/health HTTP/1.1\r\nHost: x\r\n")
                 socks.append(s)
-                counts["slow"] += 1
+                add("slow")
         except (OSError, ssl.SSLError):
             pass
         for s in list(socks):
@@ -99,10 +107,10 @@ def oversized():
             if random.random() < 0.5:
                 s.send(b"POST /v1/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 2000000\r\n\r\n")
                 s.send(b"x" * 600000)
-                counts["big"] += 1
+                add("big")
             else:
                 s.send(b"GET /v1/health HTTP/1.1\r\nHost: x\r\nX-Big: " + b"y" * 20000 + b"\r\n\r\n")
-                counts["header"] += 1
+                add("header")
             s.recv(100)
             s.close()
         except (OSError, ssl.SSLError):
@@ -115,7 +123,7 @@ def malformed():
             b"GET /v1/boards/1/top?n=%zz HTTP/1.1\r\nHost: x\r\n\r\n", b"BREW /v1 HTTP/9.9\r\n\r\n",
             b"POST /v1/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 9\r\n\r\n{\"a\":[[[[",
             b"GET /" + b"a" * 9000 + b" HTTP/1.1\r\nHost: x\r\n\r\n"]
-    while counts["malformed"] < 10000 and not stop.is_set():
+    while counts["malformed"].value < 10000 and not stop.is_set():
         try:
             s = tls("127.0.0.2")
             s.send(random.choice(junk))
@@ -123,7 +131,7 @@ def malformed():
             s.close()
         except (OSError, ssl.SSLError):
             pass
-        counts["malformed"] += 1
+        add("malformed")
 
 
 def flood():
@@ -136,14 +144,14 @@ def flood():
             conn.request("GET", "/v1/boards/1/top")
             r = conn.getresponse()
             r.read()
-            counts["flood"] += 1
-            counts["flood429"] += r.status == 429
+            add("flood")
+            add("flood429", int(r.status == 429))
         except (OSError, http.client.HTTPException, ssl.SSLError):
             conn = None
 
 
-calm_p99, calm = honest(seconds / 2)
-attackers = [threading.Thread(target=f) for f in (slow_loris, oversized, oversized, malformed, malformed, malformed, malformed, flood, flood)]
+calm_p99, calm = honest(seconds)
+attackers = [multiprocessing.Process(target=f) for f in (slow_loris, oversized, oversized) + (malformed,) * 6 + (flood, flood)]
 for t in attackers:
     t.start()
 time.sleep(2)
@@ -160,9 +168,9 @@ print("not 200:", sorted(set(bad)), sample[:2])
 print("hostile: honest p99 %.1f ms calm, %.1f ms under attack (%.2fx, <= 3x); %d honest answers, %d not 200; "
       "attack: %d slow connections, %d oversized bodies, %d oversized headers, %d malformed requests, %d flood "
       "requests (%d refused 429)" % (calm_p99, attack_p99, attack_p99 / calm_p99, len(calm + attacked), len(bad),
-                                    counts["slow"], counts["big"], counts["header"], counts["malformed"],
-                                    counts["flood"], counts["flood429"]))
-ok = not bad and attack_p99 <= 3 * max(calm_p99, 1.0) and counts["malformed"] >= 10000
+                                    counts["slow"].value, counts["big"].value, counts["header"].value,
+                                    counts["malformed"].value, counts["flood"].value, counts["flood429"].value))
+ok = not bad and attack_p99 <= 3 * max(calm_p99, 1.0) and counts["malformed"].value >= 10000
 server.stop()
 print("PASS" if ok else "FAIL")
 sys.exit(0 if ok else 1)

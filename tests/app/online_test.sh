@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# online_test.sh: the game's online scores against a real velmarine-scores on a free loopback port
+# (its embedded SQLite store): no socket and no name lookup without "Data/Online.cfg"; with it, a
+# scripted level goes into the outbox, stays there while the service is down (across game runs), is
+# accepted with the score the game showed when the service is back, and its rank is on the high
+# score page; a refused level shows its reason; a service that accepts and stays silent neither
+# holds the window's frames nor its shutdown.
+# Usage: online_test.sh GAME SERVER DATA_FOLDER SOURCE_FOLDER
+set -u
+game=$1
+server=$2
+data=$3
+src=$4
+
+fail() { echo "FAIL: $*"; exit 1; }
+[ -e "$data/std.gan" ] || fail "no data pack in $data: build everything first"
+work=$(mktemp -d /tmp/vm-online-XXXXXX)
+chmod 0777 "$work"
+spid=""
+lpid=""
+cleanup() {
+  [ -n "$spid" ] && kill -KILL "$spid" 2>/dev/null
+  [ -n "$lpid" ] && kill -KILL "$lpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+mkdir -m 0777 "$work/store"
+# The server refuses to run as root: as root, it runs as nobody.
+run_server() {
+  if [ "$(id -u)" = 0 ]; then
+    exec setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$server" "$@"
+  else
+    exec "$server" "$@"
+  fi
+}
+# start_server OFFSET: the service on the one store, its clock OFFSET seconds ahead (a level's 303 s
+# need not be waited out).
+start_server() {
+  printf 'port = %s\ndatabase = sqlite\nsqlite_path = %s/store/scores.db\nclock_offset_seconds = %s\n' \
+    "$port" "$work" "$1" >"$work/store/scores.conf"
+  cd "$work/store"
+  run_server --config "$work/store/scores.conf" >>"$work/store/server.log" 2>&1 &
+  cd - >/dev/null
+  spid=$!
+  for _ in $(seq 200); do
+    curl -fs "http://127.0.0.1:$port/v1/health" >/dev/null 2>&1 && return 0
+    kill -0 "$spid" 2>/dev/null || fail "the server did not start: $(cat "$work/store/server.log")"
+    sleep 0.05
+  done
+  fail "the server did not answer its health check"
+}
+stop_server() {
+  kill -TERM "$spid" 2>/dev/null
+  wait "$spid" 2>/dev/null
+  spid=""
+}
+# folder NAME [ADDRESS]: a fresh program folder with the data pack, a log folder and, given an
+# address, the online file.
+folder() {
+  mkdir -p "$work/$1/Log"
+  cp -r "$data" "$work/$1/Data"
+  [ $# -gt 1 ] && printf '# the test service\naddress = %s\n' "$2" >"$work/$1/Data/Online.cfg"
+  return 0
+}
+# play NAME SCRIPT [WRAPPER...]: a headless run in the folder, the log of this run alone kept.
+play() {
+  local name=$1 script=$2
+  shift 2
+  rm -f "$work/$name"/Log/*
+  (cd "$work/$name" && "$@" "$game" --headless --seed 7 --data "$work/$name" --script "$script") \
+    >"$work/$name.out" 2>&1 || fail "the game ended badly in $name: $(cat "$work/$name.out")"
+  cat "$work/$name"/Log/* >"$work/$name.log" 2>/dev/null
+}
+entries() { echo $(($(wc -l <"$work/$1/Data/OnlineOutbox.dat") - 1)); }
+level="$src/tests/scripts/level_record.txt"
+printf 'wait 5\ntap 120 160\nwait 2\nkey down\nkey start\nwait 3\nshot page.png\n' >"$work/visit.txt"
+visit="$work/visit.txt"
+
+# Without the file: no internet socket, no name lookup (seen from outside, by the system calls).
+if command -v strace >/dev/null 2>&1; then
+  folder plain
+  play plain "$level" strace -f -qq -e trace=socket,connect,openat -o "$work/plain.trace"
+  if grep -E 'AF_INET|resolv\.conf|nsswitch\.conf|/etc/hosts|gai\.conf' "$work/plain.trace"; then
+    fail "a game without Data/Online.cfg touched the network"
+  fi
+  echo "without the file: no AF_INET/AF_INET6 socket, no name lookup ($(wc -l <"$work/plain.trace") calls traced)"
+else
+  echo "strace missing: the no-network check is left out"
+fi
+
+# A level on a stage: the service (its clock not yet past the level) says it came too soon, so the
+# level stays in the outbox.
+start_server 0
+folder g "http://127.0.0.1:$port"
+if command -v strace >/dev/null 2>&1; then
+  # The same trace sees the client's socket when the file is there.
+  play g "$level" strace -f -qq -e trace=socket,connect,openat -o "$work/g.trace"
+  grep -q 'AF_INET' "$work/g.trace" || fail "the trace does not see the online client's socket"
+else
+  play g "$level"
+fi
+score=$(sed -n 's/.*level finished with score \([0-9]*\), in the outbox.*/\1/p' "$work/g.log")
+[ -n "$score" ] || fail "no staged level finished: $(cat "$work/g.log")"
+[ "$(entries g)" = 1 ] || fail "the outbox holds $(entries g) levels, not 1"
+[ "$(stat -c %a "$work/g/Data/OnlinePlayer.dat")" = 600 ] || fail "the player file is not mode 0600"
+grep -q '"player"' "$work/g/Data/OnlinePlayer.dat" && fail "the player file holds JSON, not the id and token"
+
+# The service down: a new run keeps the level, and the page shows no line (exactly the page of a
+# game without the file and the same tables).
+stop_server
+play g "$visit"
+grep -q "cannot be reached" "$work/g.log" || fail "the unreachable service was not said: $(cat "$work/g.log")"
+[ "$(entries g)" = 1 ] || fail "the outbox lost its level while the service was down"
+cp "$work/g/page.png" "$work/offline.png"
+folder ref
+cp "$work/g/Data/Highscore.dat" "$work/ref/Data/"
+play ref "$visit"
+cmp -s "$work/ref/page.png" "$work/offline.png" || fail "the page with the service down differs from the page without the file"
+
+# The service back, its clock past the level: the outbox is sent at start-up and the page shows the rank.
+cp "$work/g/Data/OnlineOutbox.dat" "$work/outbox.kept"
+start_server 400
+play g "$visit"
+grep -q "level accepted, World #1, today #1" "$work/g.log" || fail "not accepted: $(cat "$work/g.log")"
+[ "$(entries g)" = 0 ] || fail "the outbox kept an accepted level"
+curl -fs "http://127.0.0.1:$port/v1/boards/1/top" | grep -q "\"score\":$score}" ||
+  fail "the board does not hold the score the game showed ($score)"
+cmp -s "$work/g/page.png" "$work/offline.png" && fail "the page shows no rank line"
+cp "$work/g/page.png" "$work/ranked.png"
+echo "level accepted with score $score, World #1 on the page"
+
+# The same level claimed with another score: refused for good, its reason on the page.
+awk 'NR == 1 { print; next } { $1 = $1 + 1; print }' "$work/outbox.kept" >"$work/g/Data/OnlineOutbox.dat"
+play g "$visit"
+grep -q "level refused" "$work/g.log" || fail "the changed claim was not refused: $(cat "$work/g.log")"
+[ "$(entries g)" = 0 ] || fail "the outbox kept a refused level"
+cmp -s "$work/g/page.png" "$work/ranked.png" && fail "the page shows no refusal"
+cmp -s "$work/g/page.png" "$work/offline.png" && fail "the page shows no refusal line"
+echo "refused: $(sed -n 's/.*level refused //p' "$work/g.log")"
+if [ -n "${VM_ONLINE_SHOTS:-}" ]; then cp "$work/ranked.png" "$work/g/page.png" "$VM_ONLINE_SHOTS/"; fi
+stop_server
+
+# A listener that accepts and never answers: the window game closes within a second of SIGTERM.
+silent=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -c "
+import socket, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(('127.0.0.1', $silent)); s.listen(16); held = []
+end = time.time() + 60
+s.settimeout(1)
+while time.time() < end:
+    try: held.append(s.accept()[0])
+    except OSError: pass
+" &
+lpid=$!
+for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$silent") 2>/dev/null && break; sleep 0.05; done
+folder quiet "http://127.0.0.1:$silent"
+# Its own runtime folder: the single-instance lock of another window game on this machine is not its.
+mkdir -m 0700 "$work/run"
+(cd "$work/quiet" && XDG_RUNTIME_DIR="$work/run" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec "$game" --data "$work/quiet") \
+  >"$work/quiet.out" 2>&1 &
+qpid=$!
+sleep 3
+kill -0 "$qpid" 2>/dev/null || fail "the window game did not run: $(cat "$work/quiet.out")"
+start=$(date +%s%3N)
+kill -TERM "$qpid"
+wait "$qpid"
+took=$(($(date +%s%3N) - start))
+grep -q "Online scores on" "$work"/quiet/Log/* || fail "the window game did not start its online scores"
+grep -q "cannot be reached" "$work"/quiet/Log/* && fail "the silent listener did not take the connection"
+[ "$took" -lt 1000 ] || fail "the game took $took ms to end with a silent service"
+echo "silent service: the window game ended $took ms after SIGTERM"
+echo "PASS"

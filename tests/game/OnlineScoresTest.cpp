@@ -1,0 +1,189 @@
+// OnlineScoresTest.cpp: the online scores against a scripted client: the stage in hand, the outbox
+// kept until a score or a final refusal (across instances, bounded), the page's line.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "game/OnlineScores.h"
+#include "platform/HttpClient.h"
+
+namespace {
+
+struct Sent {
+    std::string method, url, bearer, body;
+};
+
+// Answers each request with the next scripted answer, in the same frame when there is one; with
+// none scripted, the request stays under way.
+class ScriptedClient : public HttpClient {
+public:
+    std::deque<HttpAnswer>* script;
+    std::vector<Sent>* sent;
+    uint32_t last = 0;
+
+    ScriptedClient(std::deque<HttpAnswer>* answers, std::vector<Sent>* log) : script(answers), sent(log) {}
+    uint32_t Start(const char* method, const std::string& url, const std::string& bearer,
+                   const std::string& body) override
+    {
+        sent->push_back(Sent{method, url, bearer, body});
+        return ++last;
+    }
+    bool Take(uint32_t ticket, HttpAnswer* answer) override
+    {
+        if (ticket != last || script->empty()) {
+            return false;
+        }
+        *answer = script->front();
+        script->pop_front();
+        return true;
+    }
+    void Wait(uint32_t, uint32_t) override {}
+};
+
+HttpAnswer Answer(int32_t status, const std::string& body)
+{
+    HttpAnswer a;
+    a.status = status;
+    a.body = body;
+    return a;
+}
+HttpAnswer NoAnswer()
+{
+    HttpAnswer a;
+    a.failure = "Couldn't connect to server";
+    return a;
+}
+const HttpAnswer kPlayer = Answer(201, "{\"id\":\"ab12\",\"name\":\"QTX\",\"token\":\"ab12.secret\"}");
+HttpAnswer Stage(const char* id, uint32_t seed)
+{
+    return Answer(201, std::string("{\"day\":\"2027-01-03\",\"id\":\"") + id + "\",\"seed\":" + std::to_string(seed) + "}");
+}
+
+struct Online {
+    std::deque<HttpAnswer> answers;
+    std::vector<Sent> sent;
+    OnlineScores* scores = nullptr;
+
+    void Make()
+    {
+        OnlineConfig config;
+        config.address = "http://127.0.0.1:9";
+        delete scores;
+        scores = new OnlineScores(config, new ScriptedClient(&answers, &sent), false);
+    }
+    ~Online() { delete scores; }
+};
+
+int32_t OutboxLines(const ScratchFolder& folder)
+{
+    std::ifstream in(folder / "Data/OnlineOutbox.dat");
+    std::string line;
+    int32_t n = -1;  // the tag line
+    while (std::getline(in, line)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(OnlineScores, StageInHandThenOutboxUntilTheScore)
+{
+    ScratchFolder folder;
+    Online o;
+    o.answers = {kPlayer, Stage("s1", 4242)};
+    o.Make();
+    String id;
+    uint32_t seed = 0;
+    EXPECT_FALSE(o.scores->TakeStage(&id, &seed));  // nothing asked yet
+    o.scores->Start("ANN");
+    ASSERT_EQ(2u, o.sent.size());
+    EXPECT_EQ("/v1/players", o.sent[0].url.substr(o.sent[0].url.rfind('/') - 3));
+    EXPECT_NE(std::string::npos, o.sent[0].body.find("\"ANN\""));
+    EXPECT_EQ("ab12.secret", o.sent[1].bearer);
+    EXPECT_EQ(std::vector<unsigned char>({'a', 'b', '1', '2', '\n', 'a', 'b', '1', '2', '.', 's', 'e', 'c', 'r', 'e',
+                                          't', '\n'}),
+              folder.Read("Data/OnlinePlayer.dat"));
+
+    ASSERT_TRUE(o.scores->TakeStage(&id, &seed));
+    EXPECT_STREQ("s1", id.CStr());
+    EXPECT_EQ(4242u, seed);
+    EXPECT_FALSE(o.scores->TakeStage(&id, &seed));  // used up; the next is on its way
+    EXPECT_EQ(3u, o.sent.size());
+    EXPECT_EQ(std::string::npos, o.sent.back().url.find("scores"));
+
+    // The service goes away: the level stays in the outbox, and no request follows at once.
+    o.answers = {NoAnswer()};
+    o.scores->FinishLevel({'V', 'M', 'L', 'R', 1}, 1234);
+    EXPECT_EQ(1, OutboxLines(folder));
+    o.scores->Poll();
+    EXPECT_EQ(3u, o.sent.size());
+    EXPECT_TRUE(o.scores->GetResultLine().IsEmpty());
+
+    // A later run reads the outbox and sends it (base64 of the recording) once the stage is in hand.
+    o.answers = {Stage("s2", 7), Answer(200, "{\"day\":\"2027-01-03\",\"id\":5,\"rank\":1234,\"day_rank\":3}")};
+    o.Make();
+    o.scores->Start("ANN");
+    ASSERT_EQ(5u, o.sent.size());
+    EXPECT_EQ("{\"recording\":\"Vk1MUgE=\",\"score\":1234}", o.sent[4].body);
+    EXPECT_STREQ("World #1,234, today #3", o.scores->GetResultLine().CStr());
+    EXPECT_EQ(0, OutboxLines(folder));
+}
+
+TEST(OnlineScores, RefusalIsFinalAndShownCutWhileTooSoonIsKept)
+{
+    ScratchFolder folder;
+    Online o;
+    o.answers = {kPlayer, Stage("s1", 1)};
+    o.Make();
+    o.scores->Start("QTX");
+    o.answers = {Answer(422, "{\"error\":\"too_soon\",\"message\":\"sent sooner than it lasts\"}")};
+    o.scores->FinishLevel({1, 2, 3}, 10);
+    EXPECT_EQ(1, OutboxLines(folder));
+    EXPECT_TRUE(o.scores->GetResultLine().IsEmpty());
+
+    o.answers = {Stage("s2", 2), Answer(422, "{\"error\":\"replay_mismatch\",\"message\":\"the replay ends with "
+                                             "another score \\\"9\\\" and more words\",\"replayed_score\":9}")};
+    o.Make();
+    o.scores->Start("QTX");
+    EXPECT_STREQ("Not sent: the replay ends with another sco", o.scores->GetResultLine().CStr());
+    EXPECT_EQ(0, OutboxLines(folder));
+}
+
+TEST(OnlineScores, OutboxKeepsTheNewestLevels)
+{
+    ScratchFolder folder(true);
+    Online o;
+    o.answers = {kPlayer};
+    o.Make();
+    o.scores->Start("QTX");  // the stage request stays under way: nothing is sent
+    for (int32_t i = 0; i <= OnlineScores::kMaxOutbox; ++i) {
+        o.scores->FinishLevel({static_cast<uint8_t>(i)}, i);
+    }
+    EXPECT_EQ(OnlineScores::kMaxOutbox, OutboxLines(folder));
+    std::ifstream in(folder / "Data/OnlineOutbox.dat");
+    std::string tag, first;
+    std::getline(in, tag);
+    std::getline(in, first);
+    EXPECT_EQ("VMOUTBOX 1", tag);
+    EXPECT_EQ("1 AQ==", first);  // level 0 went first
+}
+
+TEST(OnlineScores, DamagedOutboxLinesAreSkipped)
+{
+    ScratchFolder folder;
+    std::string text = "VMOUTBOX 1\n5 AAEC\nnot a line\n-3 AA==\n7 A*B\n9 AAA=\n";
+    folder.Write("Data/OnlineOutbox.dat", std::vector<unsigned char>(text.begin(), text.end()));
+    Online o;
+    o.answers = {kPlayer, Stage("s", 3), Answer(200, "{\"rank\":2}"), Answer(200, "{\"rank\":1}")};
+    o.Make();
+    o.scores->Start("QTX");
+    o.scores->Poll();
+    ASSERT_EQ(4u, o.sent.size());
+    EXPECT_NE(std::string::npos, o.sent[2].body.find("\"AAEC\",\"score\":5"));
+    EXPECT_NE(std::string::npos, o.sent[3].body.find("\"AAA=\",\"score\":9"));
+    EXPECT_STREQ("World #1", o.scores->GetResultLine().CStr());  // the newest level's answer
+}
+
+}  // namespace

@@ -52,8 +52,7 @@ int64_t FiledScore(const std::string& table) {
 // The game plays its scripted level on the stage (headless, a scratch data folder); the recording and
 // the score the game filed.
 bool PlayStage(const std::string& id, int64_t seed, std::string* recording, int64_t* score) {
-  char folder[] = "/tmp/vms-play-XXXXXX";
-  std::string dir = mkdtemp(folder);
+  std::string dir = ScratchFolder("vms-play");
   // Tables of zeros: whatever the level scores is filed, under the name the script types.
   std::string zeros;
   for (int entry = 0; entry < 15; ++entry) zeros += std::string("\3\0\0\0QTX\0\0\0\0", 11);

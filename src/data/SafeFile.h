@@ -91,7 +91,6 @@ public:
     bool Commit();
     // Closes and removes the temporary, releases the lock; the target is untouched.
     void Abandon();
-    bool IsLocked() const { return lock != nullptr; }
 
 private:
     SafeFileOutputStream(const SafeFileOutputStream&) = delete;

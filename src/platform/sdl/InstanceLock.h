@@ -28,12 +28,12 @@ public:
     bool AskRunningToRaise(int limitMs = 1000);
     void Release();             // stops answering, closes the socket (removing it) and the locks
 
-    // $XDG_RUNTIME_DIR, or a private folder of this user under /tmp; empty when neither is usable.
-    static std::string RuntimeFolder();
-
 private:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // $XDG_RUNTIME_DIR, or a private folder of this user under /tmp; empty when neither is usable.
+    static std::string RuntimeFolder();
 
     void Answer();  // the answering thread: accepts requests until Release wakes it
     bool AwaitAnswer(int fd, long long deadline);

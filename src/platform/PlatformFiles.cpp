@@ -511,7 +511,9 @@ PlatFile* PlatOpenRead(const char* path)
     }
     FILE* f = fdopen(fd, "rb");
     if (!f) {
+        error = errno;  // the file is there: a failure here must not read as a missing file
         close(fd);
+        return OpenReadFailed(error);
     }
     return Wrap(f);
 }

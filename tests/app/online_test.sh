@@ -168,7 +168,9 @@ kill -0 "$qpid" 2>/dev/null || fail "the window game did not run: $(cat "$work/q
 start=$(date +%s%3N)
 kill -TERM "$qpid"
 wait "$qpid"
+status=$?
 took=$(($(date +%s%3N) - start))
+[ "$status" -eq 0 ] || fail "the window game ended with $status: $(cat "$work/quiet.out")"
 grep -q "Online scores on" "$work"/quiet/Log/* || fail "the window game did not start its online scores"
 grep -q "cannot be reached" "$work"/quiet/Log/* && fail "the silent listener did not take the connection"
 [ "$took" -lt 1000 ] || fail "the game took $took ms to end with a silent service"

@@ -64,6 +64,10 @@ sleep 3
 for name in plain online; do
   [ -s "$work/$name.rec" ] || fail "$name: no recording: $(cat "$work/$name.out")"
   longest=$(awk '$1 == "frames" { for (i = 2; i <= NF; i++) { n++; if ($i > m) m = $i } } END { print m + 0, n + 0 }' "$work/$name.rec")
-  echo "$name: longest frame step and frames: $longest"
+  # A level left before its end is saved ("QTX " tag); one played to its end files or asks for a score.
+  if [ "$(head -c 4 "$work/$name/Data/Continue.dat" 2>/dev/null)" = "QTX " ]; then state="left in play (saved)"
+  elif [ -e "$work/$name/Data/Highscore.dat" ] || [ -e "$work/$name/Data/Continue.dat" ]; then state="played to its end"
+  else state="never started"; fi
+  echo "$name: longest frame step and frames: $longest; the level: $state"
 done
 grep -h "Online scores" "$work"/online/Log/* | head -3

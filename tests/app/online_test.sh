@@ -13,6 +13,8 @@ data=$3
 src=$4
 
 fail() { echo "FAIL: $*"; exit 1; }
+# Under the leak checker, what the system's libraries keep is not the game's.
+export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 [ -e "$data/std.gan" ] || fail "no data pack in $data: build everything first"
 work=$(mktemp -d /tmp/vm-online-XXXXXX)
 chmod 0777 "$work"
@@ -82,7 +84,9 @@ visit="$work/visit.txt"
 # Without the file: no internet socket, no name lookup (seen from outside, by the system calls).
 if command -v strace >/dev/null 2>&1; then
   folder plain
-  play plain "$level" strace -f -qq -e trace=socket,connect,openat -o "$work/plain.trace"
+  # The leak checker cannot run under a tracer: off for the traced runs only.
+  play plain "$level" env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=socket,connect,openat \
+    -o "$work/plain.trace"
   if grep -E 'AF_INET|resolv\.conf|nsswitch\.conf|/etc/hosts|gai\.conf' "$work/plain.trace"; then
     fail "a game without Data/Online.cfg touched the network"
   fi
@@ -97,7 +101,8 @@ start_server 0
 folder g "http://127.0.0.1:$port"
 if command -v strace >/dev/null 2>&1; then
   # The same trace sees the client's socket when the file is there.
-  play g "$level" strace -f -qq -e trace=socket,connect,openat -o "$work/g.trace"
+  play g "$level" env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=socket,connect,openat \
+    -o "$work/g.trace"
   grep -q 'AF_INET' "$work/g.trace" || fail "the trace does not see the online client's socket"
 else
   play g "$level"

@@ -73,11 +73,8 @@ const Level& TheLevel()
 __attribute__((noinline)) int32_t RunRulesUpdates(const Level& level)
 {
     StoneRandom random(kSeed);
-    Board* board = new Board;
-    board->SetRandom(&random);
-    board->SetColourCount(4);
     LevelRules rules;
-    rules.Start(board, 0.0f);
+    rules.Start(LevelRules::NewBoard(1, &random), 0.0f);
     LevelFrame out;
     for (const Frame& f : level.frames) {
         LevelInput input = f.input;

@@ -16,6 +16,16 @@
 
 extern char** environ;
 
+// AddressSanitizer maps terabytes of shadow memory, so a worker under it cannot live within an
+// address-space limit; its own RSS limit stands in.
+#if defined(__SANITIZE_ADDRESS__)
+#define VMS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VMS_ASAN 1
+#endif
+#endif
+
 namespace {
 
 const uint32_t kMaxRequest = 1u << 20;  // a recording is at most 256 KiB; a bit of room around it
@@ -109,8 +119,15 @@ bool WorkerPool::Start(Worker* w) {
   argv.push_back(const_cast<char*>(program_.c_str()));
   for (const std::string& a : args_) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+#ifdef VMS_ASAN
+  std::string asan = "ASAN_OPTIONS=hard_rss_limit_mb=" + std::to_string(limits_.memoryMb * 2) + ":detect_leaks=0";
+  env.push_back(const_cast<char*>(asan.c_str()));
+#endif
+  env.push_back(nullptr);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);

@@ -18,8 +18,7 @@ namespace {
 class HttpTest : public ::testing::Test {
  protected:
   void Start(Config c) {
-    char folder[] = "/tmp/vms-http-XXXXXX";
-    logPath = std::string(mkdtemp(folder)) + "/access.log";
+    logPath = ScratchFolder("vms-http") + "/access.log";
     c.listen = "127.0.0.1";
     c.port = 0;
     c.accessLog = logPath;

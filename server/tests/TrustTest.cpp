@@ -52,8 +52,7 @@ int64_t FiledScore(const std::string& table) {
 // The game plays its scripted level on the stage (headless, a scratch data folder); the recording and
 // the score the game filed.
 bool PlayStage(const std::string& id, int64_t seed, std::string* recording, int64_t* score) {
-  char folder[] = "/tmp/vms-play-XXXXXX";
-  std::string dir = mkdtemp(folder);
+  std::string dir = ScratchFolder("vms-play");
   // Tables of zeros: whatever the level scores is filed, under the name the script types.
   std::string zeros;
   for (int entry = 0; entry < 15; ++entry) zeros += std::string("\3\0\0\0QTX\0\0\0\0", 11);
@@ -203,3 +202,24 @@ TEST_P(TrustTest, HonestLevelsCountAndForgeriesAreRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TrustTest, ::testing::Values("sqlite", "postgresql"));
+
+// A level played in the desktop window (a mouse through the X server) on stage seed 555, recorded
+// by --level-record; the high score page showed 19373. Its stage is put in the store as the service
+// would have issued it, early enough that the recording is not too soon.
+TEST_P(TrustTest, ALevelPlayedInTheWindowCountsWithTheScoreTheGameShowed) {
+  VMS_NEED_STORE(store);
+  std::string recording = ReadFile(Env("VMS_SOURCE") + "/tests/rules/recordings/desktop-seed555-19373.vmlr");
+  ASSERT_FALSE(recording.empty());
+  LevelRecording r = Parsed(recording);
+  StageRow stage;
+  stage.id = r.stageId.CStr();
+  stage.playerId = token.substr(0, token.find('.'));
+  stage.seed = 555;
+  stage.issuedMs = now;
+  ASSERT_EQ(store->CreateStage(stage), StoreResult::Ok);
+  now += 400000;  // longer than any level's recording
+  ApiResponse accepted = Submit(recording, 19373);
+  ASSERT_EQ(accepted.status, 200) << accepted.body;
+  EXPECT_EQ(json::parse(accepted.body)["score"], 19373);
+  EXPECT_EQ(json::parse(accepted.body)["rank"], 1);
+}

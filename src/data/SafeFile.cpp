@@ -73,30 +73,22 @@ const char* NamePart(const String& path)
     return slash ? slash + 1 : path.CStr();
 }
 
-bool EndsWithNoCase(const char* s, const char* end)
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool StartsWithNoCase(const char* s, const char* start)
 {
-    size_t n = std::strlen(s), m = std::strlen(end);
-    if (n < m) {
-        return false;
-    }
-    for (size_t i = 0; i < m; ++i) {
-        char a = s[n - m + i], b = end[i];
-        if ((a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b)) {
+    for (; *start; ++s, ++start) {
+        if (!*s || LowerAscii(*s) != LowerAscii(*start)) {
             return false;
         }
     }
     return true;
 }
 
-bool StartsWithNoCase(const char* s, const char* start)
+bool EndsWithNoCase(const char* s, const char* end)
 {
-    for (; *start; ++s, ++start) {
-        char a = *s, b = *start;
-        if (!a || (a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b)) {
-            return false;
-        }
-    }
-    return true;
+    size_t n = std::strlen(s), m = std::strlen(end);
+    return n >= m && StartsWithNoCase(s + n - m, end);
 }
 
 struct StaleSearch {

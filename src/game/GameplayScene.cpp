@@ -134,9 +134,7 @@ bool GameplayScene::Load()
     // A score the high scores did not file belongs to the game before; left standing, it would be
     // offered again to the table of this level (or of level 1, for a continued game).
     game->SetLastScore(0);
-    Board* board = new Board;
-    board->SetRandom(game->GetStoneRandom());
-    board->SetColourCount(game->GetLevelNumber() + 3);
+    Board* board = LevelRules::NewBoard(game->GetLevelNumber(), game->GetStoneRandom());
     FindArt();
     float elapsed = 0.0f;
     pending.Clear();

@@ -60,10 +60,7 @@ bool LevelReplay::Begin(const LevelRecording& recording, uint32_t seed, String* 
         return false;
     }
     random.Seed(seed);
-    Board* board = new Board;
-    board->SetRandom(&random);
-    board->SetColourCount(recording.level + 3);
-    rules.Start(board, 0.0f);
+    rules.Start(LevelRules::NewBoard(recording.level, &random), 0.0f);
     input.Clear();
     source = &recording;
     played = 0;

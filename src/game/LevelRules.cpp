@@ -34,6 +34,14 @@ LevelRules::LevelRules() : board(nullptr), asking(false), elapsed(0.0f), hurryPa
 
 LevelRules::~LevelRules() { delete board; }
 
+Board* LevelRules::NewBoard(int32_t level, StoneRandom* random)
+{
+    Board* board = new Board;
+    board->SetRandom(random);
+    board->SetColourCount(level + 3);
+    return board;
+}
+
 void LevelRules::Start(Board* level, float startAt)
 {
     if (level != board) {

@@ -8,6 +8,7 @@
 #include "core/Geometry.h"
 
 class Board;
+class StoneRandom;
 
 // The screen boxes a tap answers in: the quit button, and the question's yes and no areas while it is open.
 extern const Rect kLevelQuitButton;
@@ -72,6 +73,11 @@ public:
 
     LevelRules();
     ~LevelRules();  // destroys the board
+
+    // A new board for `level` (0: a continued game): level + 3 colours, its stones from `random` (not
+    // owned). The game and the replay both make their boards here, so a replayed level meets the
+    // board it was played on.
+    static Board* NewBoard(int32_t level, StoneRandom* random);
 
     // Begins a level on `board` (owned from now on; a previous one is destroyed) at `elapsed` seconds.
     void Start(Board* board, float elapsed);

@@ -504,8 +504,8 @@ PlatFile* PlatOpenRead(const char* path)
         return OpenReadFailed(errno);
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int error = S_ISDIR(st.st_mode) ? EISDIR : errno != 0 ? errno : EINVAL;
+    int error = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (error != 0) {
         close(fd);
         return OpenReadFailed(error);
     }

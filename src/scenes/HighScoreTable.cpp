@@ -6,9 +6,9 @@
 #include <new>
 
 #include "data/FileStream.h"
-#include "gfx/BitmapFont.h"
 #include "data/SafeFile.h"
 #include "data/StreamValues.h"
+#include "gfx/BitmapFont.h"
 
 namespace {
 
@@ -269,7 +269,6 @@ String CutToWidth(const BitmapFont& font, const String& name, int32_t width)
 }
 
 // The page text written into `out`, or only measured when it is null; returns its length.
-
 int32_t HighScoreTables::WritePage(char* out, const BitmapFont* font, int32_t width) const
 {
     int32_t n = 0;

@@ -16,8 +16,7 @@ cp -r "$data/." "$work/desk/Data/"
 # The virtual desktop is 1280 x 1024: scale 3 (720 x 960) is the largest that fits.
 "$game" --data "$work/desk" --scale 16 --seed 3 --record "$work/rec.txt" >"$work/game.log" 2>&1 &
 gpid=$!
-window=$(timeout 20 xdotool search --sync --name '^Kestan Velmarine II$' | head -1)
-[ -n "$window" ] || fail "no window titled Kestan Velmarine II; game said: $(cat "$work/game.log")"
+await_window "$work/game.log"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "720x960" ] || fail "--scale 16 on a 1280 x 1024 desktop opened a $geometry window, not 720x960"
 grep -q -- "--scale 16 does not fit the desktop (1280 x 1024); using 3" "$work/game.log" ||
@@ -49,11 +48,7 @@ sleep 2
 kill -CONT "$gpid"
 sleep 1
 "$xtool" close "$window" || fail "cannot close the window"
-for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$gpid" 2>/dev/null && fail "the game did not end when its window closed"
-wait "$gpid"
-status=$?
-gpid=""
+await_end "when its window closed"
 [ "$status" -eq 0 ] || fail "the game ended with $status: $(cat "$work/game.log")"
 grep -q '^hover ' "$work/rec.txt" || fail "the recording holds no hover"
 longest=$(awk '$1 == "frames" { for (i = 2; i <= NF; i++) if ($i > m) m = $i } END { print m + 0 }' "$work/rec.txt")

@@ -21,8 +21,7 @@ printf 'wait 1\nshot %s/ref.png\n' "$work" >"$work/ref.txt"
 
 "$game" --data "$work/desk" --scale 2 --seed 3 >"$work/game.log" 2>&1 &
 gpid=$!
-window=$(timeout 20 xdotool search --sync --name '^Kestan Velmarine II$' | head -1)
-[ -n "$window" ] || fail "no window titled Kestan Velmarine II; game said: $(cat "$work/game.log")"
+await_window "$work/game.log"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "480x640" ] || fail "window is $geometry, not 480x640 at scale 2"
 
@@ -90,11 +89,7 @@ kill -0 "$gpid" 2>/dev/null || fail "the game ended after keys and a click"
 # Closing the window is the window's end: shut-down runs (the level is left, so it is saved) and
 # the program ends with 0.
 "$xtool" close "$window" || fail "cannot close the window"
-for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$gpid" 2>/dev/null && fail "the game did not end when its window closed"
-wait "$gpid"
-status=$?
-gpid=""
+await_end "when its window closed"
 [ "$status" -eq 0 ] || fail "the game ended with $status: $(cat "$work/game.log")"
 [ -e "$XDG_RUNTIME_DIR/velmarine.sock" ] && fail "the single-instance socket was left behind"
 [ -s "$work/desk/Data/Continue.dat" ] || fail "closing the window during a level saved no game"
@@ -106,8 +101,7 @@ gpid=""
 for signal in TERM HUP QUIT; do
   env --default-signal=QUIT "$game" --data "$work/desk" --scale 2 --seed 3 >"$work/term.log" 2>&1 &
   gpid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Kestan Velmarine II$' | head -1)
-  [ -n "$window" ] || fail "no window after the restart; game said: $(cat "$work/term.log")"
+  await_window "$work/term.log"
   shown=$(now)
   xdotool windowfocus --sync "$window"
   after 9000
@@ -117,11 +111,7 @@ for signal in TERM HUP QUIT; do
   after 13000
   [ -e "$work/desk/Data/Continue.dat" ] && fail "the saved game was not continued: $(cat "$work/term.log")"
   kill -"$signal" "$gpid"
-  for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$gpid" 2>/dev/null && fail "the game did not end on SIG$signal"
-  wait "$gpid"
-  status=$?
-  gpid=""
+  await_end "on SIG$signal"
   [ "$status" -eq 0 ] || fail "the game ended on SIG$signal with $status: $(cat "$work/term.log")"
   [ -e "$XDG_RUNTIME_DIR/velmarine.sock" ] && fail "SIG$signal left the single-instance socket behind"
   [ -s "$work/desk/Data/Continue.dat" ] || fail "SIG$signal during a level saved no game"

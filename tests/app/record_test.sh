@@ -18,8 +18,7 @@ done
 # No --seed: the recording picks the seed and writes it down.
 "$game" --data "$work/desk" --scale 2 --record "$work/session.txt" >"$work/game.log" 2>&1 &
 gpid=$!
-window=$(timeout 20 xdotool search --sync --name '^Kestan Velmarine II$' | head -1)
-[ -n "$window" ] || fail "no window titled Kestan Velmarine II; game said: $(cat "$work/game.log")"
+await_window "$work/game.log"
 xdotool windowfocus --sync "$window"
 
 # The title gives way to the main menu; start opens the level choice, start again begins level 1.
@@ -44,11 +43,7 @@ sleep 0.5
 xdotool key --window "$window" F12
 sleep 0.2
 "$xtool" close "$window" || fail "cannot close the window"
-for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$gpid" 2>/dev/null && fail "the game did not end when its window closed"
-wait "$gpid"
-status=$?
-gpid=""
+await_end "when its window closed"
 [ "$status" -eq 0 ] || fail "the recording game ended with $status: $(cat "$work/game.log")"
 
 script="$work/session.txt"

@@ -1,7 +1,8 @@
 # xvfb_session.sh: sourced by the desktop tests: a scratch folder `work`, a virtual X server on a
 # display nobody uses (so tests run side by side), the game's environment for it, and `fail`.
-# Expects `game`, `xtool` and `data` set; leaves `gpid` for the test's game, killed at exit. Without a
-# virtual X server (XVFB names it, Xvfb by default) the test ends with status 77: CTest shows it skipped.
+# Expects `game`, `xtool` and `data` set; leaves `gpid` for the test's game, killed at exit, and
+# await_window / await_end to wait for its window and its end. Without a virtual X server (XVFB
+# names it, Xvfb by default) the test ends with status 77: CTest shows it skipped.
 
 fail() { echo "FAIL: $*"; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
@@ -41,3 +42,19 @@ export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp${LSAN
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 [ -e "$data/std.gan" ] || fail "no data pack in $data: build everything first"
+
+# Sets `window` to the game's window once it shows; LOG (the game's output) tells why when it does not.
+await_window() {
+  window=$(timeout 20 xdotool search --sync --name '^Kestan Velmarine II$' | head -1)
+  [ -n "$window" ] || fail "no window titled Kestan Velmarine II; game said: $(cat "$1")"
+}
+
+# Gives the game `gpid` ten seconds to end (failing with "the game did not end WHEN"), then sets
+# `status` to its exit status and clears `gpid`.
+await_end() {
+  for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$gpid" 2>/dev/null && fail "the game did not end $1"
+  wait "$gpid"
+  status=$?
+  gpid=""
+}

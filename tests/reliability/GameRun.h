@@ -104,13 +104,14 @@ protected:
         return f;
     }
 
-    // Runs the game headless on the folder with the script (seed 7, 60 frames a second).
-    static GameRun Play(const fs::path& folder, const std::string& script)
+    // Runs the game headless on the folder with the script (seed 7, 60 frames a second); `as`, when
+    // given, is the command prefix that runs it as another user.
+    static GameRun Play(const fs::path& folder, const std::string& script, const std::string& as = "")
     {
         GameRun run;
         run.folder = folder;
         std::ofstream(folder / "walk.txt") << script;
-        std::string command = "cd '" + folder.string() + "' && '" + VELMARINE_BIN +
+        std::string command = "cd '" + folder.string() + "' && " + as + "'" + VELMARINE_BIN +
                               "' --headless --seed 7 --script walk.txt --data . 2> stderr.txt";
         int raw = std::system(command.c_str());
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

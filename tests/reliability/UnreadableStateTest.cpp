@@ -43,20 +43,6 @@ protected:
         EXPECT_EQ(std::system(("chown -R " + id + ":" + id + " '" + folder.string() + "'").c_str()), 0);
         return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
     }
-
-    static GameRun PlayAs(const std::string& as, const fs::path& folder)
-    {
-        GameRun run;
-        run.folder = folder;
-        std::ofstream(folder / "walk.txt") << kWalk;
-        std::string command = "cd '" + folder.string() + "' && " + as + "'" + VELMARINE_BIN +
-                              "' --headless --seed 7 --script walk.txt --data . 2> stderr.txt";
-        int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        Bytes err = ReadBytes(folder / "stderr.txt");
-        run.err.assign(err.begin(), err.end());
-        return run;
-    }
 };
 
 TEST_F(UnreadableState, IsSaidOnceAndLeftAsItIs)
@@ -83,7 +69,7 @@ TEST_F(UnreadableState, IsSaidOnceAndLeftAsItIs)
                 ASSERT_EQ(chown(file.c_str(), 0, 0), 0);  // kept by root, and no mode lets anyone else in
                 fs::permissions(file, fs::perms::none);
             }
-            GameRun run = PlayAs(as, folder);
+            GameRun run = Play(folder, kWalk, as);
             fs::permissions(file, fs::perms::owner_all);
             EXPECT_EQ(run.status, 0) << run.err;
             EXPECT_NE(run.err.find("before the script did"), std::string::npos) << "Exit did not end the game";

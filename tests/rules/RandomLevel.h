@@ -15,11 +15,8 @@ inline LevelRecording PlayRandomLevel(uint32_t seed, uint32_t inputSeed, int32_t
 {
     std::mt19937 rng(inputSeed);
     StoneRandom random(seed);
-    Board* board = new Board;
-    board->SetRandom(&random);
-    board->SetColourCount(level + 3);
     LevelRules rules;
-    rules.Start(board, 0.0f);
+    rules.Start(LevelRules::NewBoard(level, &random), 0.0f);
     LevelRecorder recorder;
     recorder.Begin("random", level, seed);
     LevelInput input;

@@ -469,6 +469,15 @@ async function checkPlainOrigin(browser, url) {
   const after = await openGame(plain, insecure);
   await waitScene(after, 'STD_TITLE');
   assert(Date.now() - started < 10000, 'the crashed tab held the game');
+  // A mouse picks a menu item with one click, since the highlight follows it; Escape goes back.
+  await tap(after, 120, 160);
+  await waitScene(after, 'STD_MAINMENU');
+  await after.waitForTimeout(1500);
+  await tap(after, 120, 217);
+  await waitScene(after, 'STD_OPTION', 5000);
+  await after.waitForTimeout(1500);
+  await after.keyboard.press('Escape');
+  await waitScene(after, 'STD_MAINMENU', 5000);
   await plain.close();
 }
 

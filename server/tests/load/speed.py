@@ -53,13 +53,16 @@ def direct_rate(store, pg, statements, duration=seconds):
         out = subprocess.run(["pgbench", "-n", "-f", script, "-c16", "-j4", "-T%d" % duration, "-h", "127.0.0.1",
                               "-p", str(pg.port), "-U", "vms", "scores"], capture_output=True, text=True, check=True).stdout
         return float(re.search(r"tps = ([\d.]+)", out).group(1))
-    rounds = 20000
-    with open(script, "w") as f:
-        for _ in range(rounds):
-            f.write(";\n".join(statements) + ";\n")
-    start = time.time()
-    subprocess.run(["sqlite3", store.path], stdin=open(script), stdout=subprocess.DEVNULL, check=True)
-    return rounds / (time.time() - start)
+    def timed(rounds):
+        with open(script, "w") as f:
+            for _ in range(rounds):
+                f.write(";\n".join(statements) + ";\n")
+        start = time.time()
+        subprocess.run(["sqlite3", store.path], stdin=open(script), stdout=subprocess.DEVNULL, check=True)
+        return time.time() - start
+    # A trial of 100 rounds sizes the measured run to about `duration` seconds.
+    rounds = max(100, min(200000, int(100 * duration / max(timed(100), 0.001))))
+    return rounds / timed(rounds)
 
 
 def count_above_sql(score):

@@ -113,6 +113,30 @@ score=$(sed -n 's/.*level finished with score \([0-9]*\), in the outbox.*/\1/p' 
 [ "$(stat -c %a "$work/g/Data/OnlinePlayer.dat")" = 600 ] || fail "the player file is not mode 0600"
 grep -q '"player"' "$work/g/Data/OnlinePlayer.dat" && fail "the player file holds JSON, not the id and token"
 
+# Keeping the recording changes nothing: the same level played offline on the stage's seed (given
+# on the command line) writes the very recording the outbox holds, the same frames and the same files.
+folder same "http://127.0.0.1:$port"
+sed -e 's/^wait 3 .*# the board fills$/&\nshot mid.png/' "$level" >"$work/shots.txt"
+printf 'shot end.png\n' >>"$work/shots.txt"
+play same "$work/shots.txt"
+read -r stage seed <<<"$(python3 -c "
+import base64, struct, sys
+line = open('$work/same/Data/OnlineOutbox.dat').read().splitlines()[1]
+data = base64.b64decode(line.split(' ', 1)[1]); n = data[7]
+print(data[8:8 + n].decode(), struct.unpack('<I', data[9 + n:13 + n])[0])")"
+[ -n "$seed" ] || fail "no staged level in the outbox"
+folder alone
+(cd "$work/alone" && "$game" --headless --seed 7 --data "$work/alone" --script "$work/shots.txt" --stage-seed "$seed" \
+  --stage-id "$stage" --level-record "$work/alone.vmlr") >/dev/null 2>&1 || fail "the offline replay of the stage failed"
+python3 -c "
+import base64, sys
+kept = base64.b64decode(open('$work/same/Data/OnlineOutbox.dat').read().splitlines()[1].split(' ', 1)[1])
+sys.exit(0 if kept == open('$work/alone.vmlr', 'rb').read() else 1)" || fail "the outbox's recording is not the offline one"
+for f in mid.png end.png Data/Highscore.dat; do
+  cmp -s "$work/same/$f" "$work/alone/$f" || fail "$f differs between the online level and the same stage offline"
+done
+echo "the staged level (seed $seed) is byte for byte the same offline: recording, screenshots, high scores"
+
 # The service down: a new run keeps the level, and the page shows no line (exactly the page of a
 # game without the file and the same tables).
 stop_server

@@ -13,7 +13,7 @@ PAIRS ?= 400
 PAIRS_SEED ?= 1
 SSE2_ONLY = -AVX2,-AVX,-AVX512F,-AVX512VL,-AVX_Fast_Unaligned_Load,-SSSE3,-SSE4_1,-SSE4_2,-ERMS,-FSRM
 
-.PHONY: all deps configure build test play bench replay-cost shots asan-test tsan-test fuzz memcheck soak pairs clean install \
+.PHONY: all deps configure build test play bench replay-cost shots asan-test tsan-test fuzz memcheck soak pairs online-load clean install \
   uninstall deb deb-build deb-test deb-repro source-package
 
 all: build
@@ -189,6 +189,12 @@ SCORES_CONFIG ?=
 serve-scores: configure
 	@cmake --build $(BUILD) -j$(JOBS) --target velmarine-scores
 	$(BUILD)/velmarine-scores $(if $(SCORES_CONFIG),--config $(SCORES_CONFIG))
+
+# The game's online scores under SIGKILL (ONLINE_LEVELS levels) and the frame thread's system calls
+# with an unreachable, silent and slow service (scripts/online-load.py).
+ONLINE_LEVELS ?= 200
+online-load: build
+	@scripts/online-load.py $(BUILD) --levels $(ONLINE_LEVELS)
 
 # The score server's load and fault runs (server/tests/load/README.md), at full length.
 scores-load: build

@@ -73,10 +73,13 @@ class Proxy(threading.Thread):
                     status, data = e.code, e.read()
                 except OSError:
                     status, data = 502, b""
-                self.send_response(status)
-                self.send_header("Content-Length", str(len(data)))
-                self.end_headers()
-                self.wfile.write(data)
+                try:
+                    self.send_response(status)
+                    self.send_header("Content-Length", str(len(data)))
+                    self.end_headers()
+                    self.wfile.write(data)
+                except OSError:
+                    pass  # the game was killed while it waited
 
             do_GET = do_POST = do_PATCH = forward
 
@@ -104,15 +107,23 @@ def outbox_stages(folder):
     return {stage_of(l.split(" ", 1)[1]) for l in lines if " " in l}
 
 
+def finished_levels(folder):
+    logs = os.path.join(folder, "Log")
+    return sum(open(os.path.join(logs, n)).read().count("level finished with score") for n in os.listdir(logs))
+
+
 def kill_run(build, work, levels, rng):
     game = os.path.join(build, "velmarine")
     folder = os.path.join(work, "g")
     script = os.path.join(ROOT, "tests", "scripts", "level_record.txt")
-    seen, logged, killed = set(), 0, 0
-    for i in range(levels):
+    seen, logged, killed, games = set(), 0, 0, 0
+    for i in range(levels * 5):
+        if finished_levels(folder) >= levels:
+            break
+        games += 1
         p = subprocess.Popen([game, "--headless", "--seed", str(i), "--data", folder, "--script", script],
                              cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(rng.uniform(0.0, 0.6))
+        time.sleep(rng.uniform(0.0, 0.7))
         if p.poll() is None:
             p.send_signal(signal.SIGKILL)
             killed += 1
@@ -121,20 +132,26 @@ def kill_run(build, work, levels, rng):
     visit = os.path.join(work, "visit.txt")
     with open(visit, "w") as f:
         f.write("wait 1\n")
-    subprocess.run([game, "--headless", "--seed", "1", "--data", folder, "--script", visit], cwd=folder, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for name in os.listdir(os.path.join(folder, "Log")):
-        logged += len(re.findall(r"level finished with score", open(os.path.join(folder, "Log", name)).read()))
+    # What is left goes out in the next runs (a busy store may ask for a pause first).
+    for _ in range(10):
+        subprocess.run([game, "--headless", "--seed", "1", "--data", folder, "--script", visit], cwd=folder,
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not outbox_stages(folder):
+            break
+        time.sleep(1)
+    logged = finished_levels(folder)
     left = outbox_stages(folder)
     db = sqlite3.connect(os.path.join(work, "store", "scores.db"))
     stored = [r[0] for r in db.execute("SELECT stage_id FROM scores")]
     path = os.path.join(work, "store", "access-400.log")
     access = open(path).read() if os.path.exists(path) else ""
-    posts = len(re.findall(r"POST /v1/scores", access))
+    import json
+    posts = sum(1 for l in access.splitlines() if l.strip() and (lambda e: e.get("method") == "POST" and e.get(
+        "path") == "/v1/scores" and e.get("status") == 200)(json.loads(l)))
     lost = seen - set(stored)
     print("kill run: %d games, %d killed by SIGKILL; %d levels finished (logged), %d seen in the outbox, "
-          "%d on the server (%d distinct), %d left in the outbox, %d score submissions (%d resent)" %
-          (levels, killed, logged, len(seen), len(stored), len(set(stored)), len(left), posts, posts - len(stored)))
+          "%d on the server (%d distinct), %d left in the outbox, %d accepted answers (%d to a level sent again)" %
+          (games, killed, logged, len(seen), len(stored), len(set(stored)), len(left), posts, posts - len(stored)))
     ok = not lost and not left and len(stored) == len(set(stored)) and len(stored) >= logged
     if not ok:
         print("FAIL: lost %s, left %s" % (sorted(lost), sorted(left)))
@@ -199,10 +216,23 @@ def thread_run(build, work, name, address, seconds):
         return False
     lines = open(trace).read().splitlines()
     main = int(game[0])
-    calls = [l for l in lines if re.match(r"\d+\s+(socket|connect|send|recv|poll|ppoll|getsockopt|setsockopt)", l)]
-    on_main = [l for l in calls if int(l.split()[0]) == main and not re.search(r"AF_UNIX|AF_NETLINK", l)]
-    net = [l for l in calls if "AF_INET" in l]
-    print("%s service: %d network calls traced, %d of them on the frame thread%s" %
+    # The internet sockets, by the descriptors socket() gave; then every call on one of them.
+    inet = set()
+    calls, on_main = [], []
+    for l in lines:
+        m = re.match(r"(\d+)\s+socket\((AF_INET6?),.*= (\d+)$", l)
+        if m:
+            inet.add(m.group(3))
+        m = re.match(r"(\d+)\s+(\w+)\((.*)", l)
+        if not m:
+            continue
+        fds = set(re.findall(r"fd=(\d+)", m.group(3))) | {m.group(3).split(",")[0]}
+        if (m.group(2) == "socket" and "AF_INET" in l) or (fds & inet):
+            calls.append(l)
+            if int(m.group(1)) == main:
+                on_main.append(l)
+    net = calls
+    print("%s service: %d calls on internet sockets traced, %d of them on the frame thread%s" %
           (name, len(calls), len(on_main), (": " + on_main[0]) if on_main else ""))
     return bool(net) and not on_main
 

@@ -352,8 +352,9 @@ void OnlineScores::FinishLevel(const std::vector<uint8_t>& recording, int32_t sc
         WriteLog("Online scores: the outbox is full; its oldest level is dropped unsent");
     }
     resultLine.Clear();
-    WriteLog(String("Online scores: level finished with score ") + String(score, 10) + ", in the outbox");
-    WriteOutbox();
+    // Said once the outbox holds it: a level that ends while the game is killed is not claimed as kept.
+    String finished = String("Online scores: level finished with score ") + String(score, 10);
+    WriteLog(finished + (WriteOutbox() ? ", in the outbox" : ", not kept past this run (the outbox cannot be written)"));
     Poll();
 }
 
@@ -414,11 +415,11 @@ void OnlineScores::ReadOutbox()
     }
 }
 
-void OnlineScores::WriteOutbox()
+bool OnlineScores::WriteOutbox()
 {
     std::string bytes = std::string(kOutboxTag) + "\n";
     for (const Entry& e : outbox) {
         bytes += std::to_string(e.score) + " " + e.recording + "\n";
     }
-    WriteWhole(OutboxPath(), bytes);
+    return WriteWhole(OutboxPath(), bytes);
 }

@@ -63,7 +63,7 @@ private:
     bool ReadPlayer();
     void WritePlayer() const;
     void ReadOutbox();
-    void WriteOutbox();
+    bool WriteOutbox();  // false when the safe writer could not (it says why, once)
 
     OnlineConfig config;
     HttpClient* client;

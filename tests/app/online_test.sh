@@ -13,6 +13,8 @@ data=$3
 src=$4
 
 fail() { echo "FAIL: $*"; exit 1; }
+# Under the leak checker, what the system's libraries keep is not the game's.
+export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 [ -e "$data/std.gan" ] || fail "no data pack in $data: build everything first"
 work=$(mktemp -d /tmp/vm-online-XXXXXX)
 chmod 0777 "$work"
@@ -82,7 +84,9 @@ visit="$work/visit.txt"
 # Without the file: no internet socket, no name lookup (seen from outside, by the system calls).
 if command -v strace >/dev/null 2>&1; then
   folder plain
-  play plain "$level" strace -f -qq -e trace=socket,connect,openat -o "$work/plain.trace"
+  # The leak checker cannot run under a tracer: off for the traced runs only.
+  play plain "$level" env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=socket,connect,openat \
+    -o "$work/plain.trace"
   if grep -E 'AF_INET|resolv\.conf|nsswitch\.conf|/etc/hosts|gai\.conf' "$work/plain.trace"; then
     fail "a game without Data/Online.cfg touched the network"
   fi
@@ -97,7 +101,8 @@ start_server 0
 folder g "http://127.0.0.1:$port"
 if command -v strace >/dev/null 2>&1; then
   # The same trace sees the client's socket when the file is there.
-  play g "$level" strace -f -qq -e trace=socket,connect,openat -o "$work/g.trace"
+  play g "$level" env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=socket,connect,openat \
+    -o "$work/g.trace"
   grep -q 'AF_INET' "$work/g.trace" || fail "the trace does not see the online client's socket"
 else
   play g "$level"
@@ -107,6 +112,30 @@ score=$(sed -n 's/.*level finished with score \([0-9]*\), in the outbox.*/\1/p' 
 [ "$(entries g)" = 1 ] || fail "the outbox holds $(entries g) levels, not 1"
 [ "$(stat -c %a "$work/g/Data/OnlinePlayer.dat")" = 600 ] || fail "the player file is not mode 0600"
 grep -q '"player"' "$work/g/Data/OnlinePlayer.dat" && fail "the player file holds JSON, not the id and token"
+
+# Keeping the recording changes nothing: the same level played offline on the stage's seed (given
+# on the command line) writes the very recording the outbox holds, the same frames and the same files.
+folder same "http://127.0.0.1:$port"
+sed -e 's/^wait 3 .*# the board fills$/&\nshot mid.png/' "$level" >"$work/shots.txt"
+printf 'shot end.png\n' >>"$work/shots.txt"
+play same "$work/shots.txt"
+read -r stage seed <<<"$(python3 -c "
+import base64, struct, sys
+line = open('$work/same/Data/OnlineOutbox.dat').read().splitlines()[1]
+data = base64.b64decode(line.split(' ', 1)[1]); n = data[7]
+print(data[8:8 + n].decode(), struct.unpack('<I', data[9 + n:13 + n])[0])")"
+[ -n "$seed" ] || fail "no staged level in the outbox"
+folder alone
+(cd "$work/alone" && "$game" --headless --seed 7 --data "$work/alone" --script "$work/shots.txt" --stage-seed "$seed" \
+  --stage-id "$stage" --level-record "$work/alone.vmlr") >/dev/null 2>&1 || fail "the offline replay of the stage failed"
+python3 -c "
+import base64, sys
+kept = base64.b64decode(open('$work/same/Data/OnlineOutbox.dat').read().splitlines()[1].split(' ', 1)[1])
+sys.exit(0 if kept == open('$work/alone.vmlr', 'rb').read() else 1)" || fail "the outbox's recording is not the offline one"
+for f in mid.png end.png Data/Highscore.dat; do
+  cmp -s "$work/same/$f" "$work/alone/$f" || fail "$f differs between the online level and the same stage offline"
+done
+echo "the staged level (seed $seed) is byte for byte the same offline: recording, screenshots, high scores"
 
 # The service down: a new run keeps the level, and the page shows no line (exactly the page of a
 # game without the file and the same tables).
@@ -168,7 +197,9 @@ kill -0 "$qpid" 2>/dev/null || fail "the window game did not run: $(cat "$work/q
 start=$(date +%s%3N)
 kill -TERM "$qpid"
 wait "$qpid"
+status=$?
 took=$(($(date +%s%3N) - start))
+[ "$status" -eq 0 ] || fail "the window game ended with $status: $(cat "$work/quiet.out")"
 grep -q "Online scores on" "$work"/quiet/Log/* || fail "the window game did not start its online scores"
 grep -q "cannot be reached" "$work"/quiet/Log/* && fail "the silent listener did not take the connection"
 [ "$took" -lt 1000 ] || fail "the game took $took ms to end with a silent service"

@@ -18,6 +18,7 @@
 #include "gfx/BitmapFont.h"
 #include "gfx/Gf2D.h"
 #include "platform/Platform.h"
+#include "platform/Window.h"
 #include "sound/Sound.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteAnimation.h"
@@ -170,7 +171,8 @@ bool GameplayScene::Unload()
 }
 
 // A new level on a stage: the seed given on the command line, else (with the online scores on) the
-// stage in hand, whose seed the service drew. The stones start from it, and the level is recorded
+// stage in hand, whose seed the service drew (a replayed session gives the recorded one instead, and its
+// score stays local). The stones start from it, and the level is recorded
 // when a file asks for it or the service is to have it. No stage in hand: a local seed, a local score.
 void GameplayScene::BeginStage()
 {
@@ -178,12 +180,13 @@ void GameplayScene::BeginStage()
     const StagePlay& stage = game->GetStagePlay();
     String stageId = stage.stageId;
     uint32_t seed = stage.seed;
-    if (!stage.seedSet) {
+    if (!stage.seedSet && !PlatTakeScriptedStageSeed(&seed)) {
         OnlineScores* online = game->GetOnline();
         if (!online || !online->TakeStage(&stageId, &seed)) {
             return;
         }
         staged = true;
+        PlatNoteStageSeed(seed);
     }
     game->GetStoneRandom()->Seed(seed);
     recording = staged || !stage.recordPath.IsEmpty();

@@ -96,6 +96,15 @@ void PlatSetTextEntry(bool on)
     }
 }
 
+void PlatNoteStageSeed(uint32_t seed)
+{
+    if (installed) {
+        installed->NoteStageSeed(seed);
+    }
+}
+
+bool PlatTakeScriptedStageSeed(uint32_t* seed) { return installed && installed->TakeStageSeed(seed); }
+
 void PlatDestroyWindow(PlatWindow* w)
 {
     if (installed && w && w == window) {

@@ -73,6 +73,11 @@ void PlatClearMessages();                    // empties the queue and the end-of
 // PLAT_MSG_CHAR, and the space bar types a space instead of acting as the start key. Off at start-up.
 void PlatSetTextEntry(bool on);
 
+// A stage seed a level starts from, for --record, and the one a headless script's "stage-seed N"
+// gives the next level in its place, so a recorded session replays without the service.
+void PlatNoteStageSeed(uint32_t seed);
+bool PlatTakeScriptedStageSeed(uint32_t* seed);
+
 // Whether the marker "Double.qtx" lies beside the program or in the state folder, as a regular file
 // that opens: the screen is then 480 x 640, not 240 x 320.
 bool PlatHasDoubleScreen();
@@ -103,6 +108,10 @@ public:
     virtual void PumpEvents(bool wait) = 0;
     // Text entry on or off (PlatSetTextEntry); a backend whose characters come from elsewhere ignores it.
     virtual void SetTextEntry(bool) {}
+    // A level's stones start from a stage seed the service drew: a recorded session writes it down.
+    virtual void NoteStageSeed(uint32_t) {}
+    // The stage seed a replayed session gives the level starting now, taken once; false when none.
+    virtual bool TakeStageSeed(uint32_t*) { return false; }
 };
 
 // Installs the backend (not owned); null removes it, after which every call fails safely.

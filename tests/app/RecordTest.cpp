@@ -64,9 +64,17 @@ TEST(RecordedScript, SeedFramesAndStylusCommands)
         EXPECT_EQ(static_cast<uint32_t>(s[4 + i].y), stylus[i][3]);
     }
 
+    // A stage seed, unlike the run's, comes anywhere and as often as levels begin.
+    std::vector<ScriptStep> staged = Parse("wait 1\nSTAGE-SEED 3\nstage-seed 4294967295\n");
+    ASSERT_EQ(staged.size(), 3u);
+    EXPECT_EQ(staged[1].kind, kStepStageSeed);
+    EXPECT_EQ(staged[1].count, 3u);
+    EXPECT_EQ(staged[2].count, 4294967295u);
+
     const char* bad[] = {"wait 1\nseed 3", "seed 1\nseed 2", "seed -1", "seed 4294967296", "seed", "seed 1 2",
                          "frames", "frames 16 x", "frames -1", "frames 86400001", "stylus", "stylus down 1",
-                         "stylus press 1 2", "stylus up 240 0", "hover", "hover 1", "hover 0 320"};
+                         "stylus press 1 2", "stylus up 240 0", "hover", "hover 1", "hover 0 320",
+                         "stage-seed", "stage-seed -1", "stage-seed 4294967296", "stage-seed 1 2"};
     for (const char* script : bad) {
         std::vector<ScriptStep> steps;
         std::string error;
@@ -126,6 +134,7 @@ TEST(ScriptRecorder, SessionBecomesScript)
         r.Message(PLAT_MSG_KEYDOWN, PLAT_KEY_UP, 0);
         r.Message(PLAT_MSG_PAINT, 0, 0);  // the game's own repaint is no input
         r.Frame(33);
+        r.StageSeed(9);  // a level began in the turn of that frame: its seed goes before the frame
         r.Message(PLAT_MSG_KEYUP, PLAT_KEY_UP, 0);
         r.Message(PLAT_MSG_KEYDOWN, '7', 0);
         r.Message(PLAT_MSG_KEYUP, '7', 0);
@@ -149,6 +158,9 @@ TEST(ScriptRecorder, SessionBecomesScript)
         r.Shot("rec-1-replay.png");
         for (uint32_t i = 0; i < 21; ++i) {
             r.Frame(i);
+            if (i == 19) {
+                r.StageSeed(4294967295u);  // the last frame of a full line
+            }
         }
         r.Message(PLAT_MSG_DESTROY, 0, 0);
         EXPECT_TRUE(r.Close());
@@ -161,6 +173,7 @@ TEST(ScriptRecorder, SessionBecomesScript)
               "frames 0 16\n"
               "key start\n"
               "press up\n"
+              "stage-seed 9\n"
               "frames 33\n"
               "release up\n"
               "key 7\n"
@@ -178,8 +191,9 @@ TEST(ScriptRecorder, SessionBecomesScript)
               "restore\n"
               "unfocus\n"
               "shot rec-1-replay.png\n"
-              "frames 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19\n"
-              "frames 20\n"
+              "frames 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n"
+              "stage-seed 4294967295\n"
+              "frames 19 20\n"
               "quit\n");
     EXPECT_EQ(text[0], '#');  // the head says what the file is
 }

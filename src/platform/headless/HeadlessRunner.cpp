@@ -21,6 +21,8 @@ HeadlessRunner::HeadlessRunner(HeadlessDisplay* screen, std::vector<ScriptStep> 
       waitKind(kStepWaitFrames),
       waitLeftFrames(0),
       waitStartTick(0),
+      stageSeedGiven(false),
+      stageSeed(0),
       waitMs(0),
       posted(false),
       windowOpen(false),
@@ -166,6 +168,10 @@ void HeadlessRunner::Run(const ScriptStep& step)
         break;
     case kStepSeed:
         break;  // taken when the run started
+    case kStepStageSeed:
+        stageSeedGiven = true;
+        stageSeed = step.count;
+        break;
     case kStepWaitFrames:
     case kStepWaitTime:
     case kStepFrame:
@@ -176,6 +182,16 @@ void HeadlessRunner::Run(const ScriptStep& step)
         waitStartTick = PlatGetTickCount();
         break;
     }
+}
+
+bool HeadlessRunner::TakeStageSeed(uint32_t* seed)
+{
+    if (!stageSeedGiven) {
+        return false;
+    }
+    stageSeedGiven = false;
+    *seed = stageSeed;
+    return true;
 }
 
 void HeadlessRunner::Shot(const ScriptStep& step)

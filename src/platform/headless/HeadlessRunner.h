@@ -29,6 +29,7 @@ public:
     void DestroyWindow(PlatWindow* window) override;
     // Runs the script up to its next wait; while the window is minimised (`wait`) waits pass at once.
     void PumpEvents(bool wait) override;
+    bool TakeStageSeed(uint32_t* seed) override;  // the script's last "stage-seed", once
 
     // Every step taken; a last wait of frames counts once its frames have run (the game may end on the last).
     bool ScriptFinished() const
@@ -58,6 +59,8 @@ private:
     ScriptStepKind waitKind;
     uint32_t waitLeftFrames;
     uint32_t waitStartTick;
+    bool stageSeedGiven;
+    uint32_t stageSeed;
     uint32_t waitMs;
     bool posted;                      // this turn posted messages: they go before any frame
     bool windowOpen;

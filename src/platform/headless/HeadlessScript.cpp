@@ -321,20 +321,22 @@ bool Parser::FramesCommand(const std::vector<std::string>& w)
     return true;
 }
 
-// The seed is fixed before the game starts, so it can only come first.
+// The seed is fixed before the game starts, so it can only come first; a stage seed comes anywhere.
 bool Parser::SeedCommand(const std::vector<std::string>& w)
 {
+    std::string command = Lower(w[0]);
+    bool stage = command == "stage-seed";
     char* end = nullptr;
     unsigned long long v = w.size() == 2 && std::isdigit(static_cast<unsigned char>(w[1][0]))
                                ? std::strtoull(w[1].c_str(), &end, 10)
                                : 0;
     if (w.size() != 2 || !end || *end != 0 || v > 0xFFFFFFFFull) {
-        return Fail("seed needs a whole number from 0 to 4294967295");
+        return Fail(command + " needs a whole number from 0 to 4294967295");
     }
-    if (!steps->empty()) {
+    if (!stage && !steps->empty()) {
         return Fail("seed comes once, before every other command");
     }
-    ScriptStep s = Step(kStepSeed);
+    ScriptStep s = Step(stage ? kStepStageSeed : kStepSeed);
     s.count = static_cast<uint32_t>(v);
     Add(s);
     return true;
@@ -443,7 +445,7 @@ bool Parser::Line(int32_t number, const std::string& text)
     if (command == "frames") {
         return FramesCommand(words);
     }
-    if (command == "seed") {
+    if (command == "seed" || command == "stage-seed") {
         return SeedCommand(words);
     }
     if (command == "shot") {

@@ -14,6 +14,7 @@ enum ScriptStepKind {
     kStepShot,        // write the screen to `text` (.png or .bmp)
     kStepSeed,        // the run's random seed `count`, fixed before the game starts
     kStepFrame,       // run one frame, the virtual clock moved on by `count` milliseconds before it
+    kStepStageSeed,   // the next level's stones start from seed `count` (a recorded session's stage)
 };
 
 struct ScriptStep {
@@ -22,7 +23,7 @@ struct ScriptStep {
     uint32_t message;      // kStepPost
     uint32_t first;        // kStepPost: key code, character, size type, activation
     int32_t x, y;          // kStepPost: stylus point in 240 x 320 screen pixels
-    uint32_t count;        // kStepWaitFrames, kStepWaitTime, kStepSeed, kStepFrame
+    uint32_t count;        // kStepWaitFrames, kStepWaitTime, kStepSeed, kStepFrame, kStepStageSeed
     std::string text;      // kStepShot: the file
 };
 

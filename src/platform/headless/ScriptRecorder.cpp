@@ -161,9 +161,27 @@ void ScriptRecorder::Frame(uint32_t ms)
         return;
     }
     FlushMessages();
-    frames.push_back(ms);
+    // The line fills up at the next frame: the last frame stays pending for a stage seed.
     if (frames.size() == kFramesPerLine) {
         FlushFrames();
+    }
+    frames.push_back(ms);
+}
+
+void ScriptRecorder::StageSeed(uint32_t seed)
+{
+    if (!file) {
+        return;
+    }
+    bool framed = !frames.empty();
+    uint32_t last = framed ? frames.back() : 0;
+    if (framed) {
+        frames.pop_back();
+    }
+    FlushFrames();
+    Emit("stage-seed " + std::to_string(seed) + "\n", {MakeStep(kStepStageSeed, seed)});
+    if (framed) {
+        frames.push_back(last);
     }
 }
 

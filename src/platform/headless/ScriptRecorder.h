@@ -26,6 +26,9 @@ public:
     void Message(uint32_t message, uint32_t first, uint32_t second);
     void Frame(uint32_t ms);
     void Shot(const std::string& file);  // a file name without spaces, ending in .png
+    // A level started on a stage seed during the turn last reported: "stage-seed N" goes before that
+    // turn's frame, so the replay gives the level the same seed at its start.
+    void StageSeed(uint32_t seed);
     // Writes what is still pending and closes the file; false when the recording failed anywhere.
     bool Close();
     bool IsRecording() const { return file != nullptr; }

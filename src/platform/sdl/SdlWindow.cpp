@@ -213,6 +213,13 @@ void SdlWindow::RecordFrame()
     recorder->Frame(step);
 }
 
+void SdlWindow::NoteStageSeed(uint32_t seed)
+{
+    if (Recording()) {
+        recorder->StageSeed(seed);
+    }
+}
+
 // Beside the recording (bug.txt gives bug-1.png); the replay writes its own picture of the same
 // moment to bug-1-replay.png in its working folder.
 void SdlWindow::TakeShot()

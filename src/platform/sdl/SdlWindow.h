@@ -35,6 +35,7 @@ public:
     void DestroyWindow(PlatWindow* window) override;
     void PumpEvents(bool wait) override;
     void SetTextEntry(bool on) override;  // SDL's text input; the space bar types instead of starting
+    void NoteStageSeed(uint32_t seed) override;  // into the recorded session, when there is one
     // Whether this start found another game running that did not answer its raise request.
     bool RaiseFailed() const { return raiseFailed; }
 

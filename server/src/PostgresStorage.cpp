@@ -7,6 +7,14 @@
 
 namespace {
 
+// Every statement is prepared once and planned once: a plan kept per statement, never made again at
+// each run. (Left to choose, PostgreSQL plans the rank's twelve-range sum afresh on every run on a big
+// board, where planning costs more than the sum itself.) Each read touches a few index rows, so no
+// plan starts parallel workers: their start alone costs more than the whole read.
+void SetSession(PGconn* conn) {
+  PQclear(PQexec(conn, "SET plan_cache_mode = force_generic_plan; SET max_parallel_workers_per_gather = 0"));
+}
+
 class PostgresConnection : public SqlConnection {
  public:
   explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
@@ -53,7 +61,7 @@ class PostgresConnection : public SqlConnection {
     if (PQstatus(conn_) == CONNECTION_OK) return true;
     PQreset(conn_);
     statements_.clear();
-    if (PQstatus(conn_) == CONNECTION_OK) return true;
+    if (PQstatus(conn_) == CONNECTION_OK) return SetSession(conn_), true;
     error_ = PQerrorMessage(conn_);
     return false;
   }
@@ -99,6 +107,7 @@ SqlConnection* PostgresStorage::Connect(std::string* error) {
   }
   // Notices (e.g. "relation already exists, skipping") stay out of the server's output.
   PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+  SetSession(conn);
   return new PostgresConnection(conn);
 }
 

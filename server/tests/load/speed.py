@@ -40,7 +40,9 @@ def fill(store, n, pg):
         for day in ("0", "day"):
             store.sql("INSERT INTO rank_buckets (level, day, lvl, idx, n) SELECT level, %s, %d, %s, COUNT(*) FROM scores "
                       "WHERE %s > 0 GROUP BY 1, 2, 3, 4" % (day, lvl, shift, shift))
-    store.sql("ANALYZE")
+    # A store in service has been vacuumed: the bulk load's hint bits set and no autovacuum of it
+    # running under the measurement.
+    store.sql("VACUUM ANALYZE" if pg else "ANALYZE")
 
 
 def direct_rate(store, pg, statements, duration=seconds):
@@ -149,6 +151,9 @@ server.stop()
 small, small_store, small_pg = board(1000)
 sid1k, _ = pick_middle(small_store)
 k_rate, k_p99, _ = wrk("http://127.0.0.1:%d/v1/scores/%d" % (small.port, sid1k))
-print("%s rank cost: %.0f req/s at 1,000 entries, %.0f req/s at %d: %.2fx (within 2x)"
-      % (engine, k_rate, r_rate, entries, k_rate / r_rate))
+_, score1k = pick_middle(small_store)
+k_direct = direct_rate(small_store, small_pg, [find.replace("= %d" % sid, "= %d" % sid1k), count_above_sql(score1k),
+                                               count_above_sql(score1k).replace("day = 0", "day = 20000")])
+print("%s rank cost: %.0f req/s at 1,000 entries, %.0f req/s at %d: %.2fx (within 2x); the same SQL directly "
+      "%.0f/s at 1,000, %.0f/s at %d" % (engine, k_rate, r_rate, entries, k_rate / r_rate, k_direct, r_direct, entries))
 small.stop()

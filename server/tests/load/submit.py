@@ -10,7 +10,10 @@ build, engine = os.path.abspath(sys.argv[1]), sys.argv[2]
 seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 8
 work = Work()
 pg = Postgres(work) if engine == "postgresql" else None
-template = Template(build, work)
+# Levels of several seeds, each with its own score, cycled: the submissions' rank buckets differ as a
+# real board's do, instead of every transaction queueing on the same bucket rows.
+templates = [Template(build, work, seed) for seed in (271828, 314159, 161803, 577215)]
+print("scores of the levels cycled: %s" % ", ".join(str(t.score) for t in templates))
 print("cores: %d" % os.cpu_count())
 LIMITS = {"rate_per_address": 1000000, "burst_per_address": 1000000, "rate_per_player": 1000000,
           "burst_per_player": 1000000, "threads": 32}
@@ -19,9 +22,10 @@ LIMITS = {"rate_per_address": 1000000, "burst_per_address": 1000000, "rate_per_p
 def run(servers, store, token, clients=16):
     player = token.split(".")[0]
     stages = queue.Queue()
-    for _ in range(10):
-        for s in insert_stages(store, player, 1000):
-            stages.put(s)
+    made = [insert_stages(store, player, 1000, seed=t.seed) for t in templates for _ in range(3)]
+    for row in zip(*made):
+        for k, s in enumerate(row):
+            stages.put((s, templates[k // 3]))
     acked, bad = {}, []
     lock = threading.Lock()
     end = time.time() + seconds
@@ -30,7 +34,7 @@ def run(servers, store, token, clients=16):
         port = servers[k % len(servers)].port
         conn = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
         while time.time() < end:
-            stage = stages.get_nowait()
+            stage, template = stages.get_nowait()
             status, answer = request(port, "POST", "/v1/scores", template.body_for(stage), token, conn)
             with lock:
                 (acked.__setitem__(stage, answer["id"]) if status == 200 else bad.append((status, answer)))

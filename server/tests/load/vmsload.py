@@ -151,14 +151,15 @@ class Template:
     SEED = 271828
     ID = "0" * 32
 
-    def __init__(self, build, work):
-        play = os.path.join(work.dir, "play")
+    def __init__(self, build, work, seed=SEED):
+        self.seed = seed
+        play = os.path.join(work.dir, "play%d" % seed)
         shutil.copytree(os.path.join(build, "Data"), os.path.join(play, "Data"))
         with open(os.path.join(play, "Data", "Highscore.dat"), "wb") as f:
             f.write(b"\3\0\0\0QTX\0\0\0\0" * 15)
         out = os.path.join(play, "level.vmlr")
         subprocess.run([build + "/velmarine", "--headless", "--seed", "7", "--data", play, "--script",
-                        ROOT + "/tests/scripts/level_record.txt", "--stage-seed", str(self.SEED),
+                        ROOT + "/tests/scripts/level_record.txt", "--stage-seed", str(seed),
                         "--stage-id", self.ID, "--level-record", out], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.bytes = open(out, "rb").read()

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-# hostile.py BUILD [SECONDS]: the server behind nginx (the shipped site, TLS) while clients from
+# hostile.py BUILD [SECONDS] [pin]: the server behind nginx (the shipped site, TLS) while clients from
 # another loopback address (127.0.0.2) hold slow-loris connections, send oversized bodies and
 # headers, 10,000 malformed requests and a flood above the rate limit; an honest client from
 # 127.0.0.1 reads the top list all along: every answer it gets must be a 200, and its p99 with the
-# attack is printed beside its p99 without. Loopback only; stops by itself.
+# attack is printed beside its p99 without. With "pin" the attackers run on cores 0-5 and everything
+# else (the honest client, nginx, the server) on cores 6-11, so the figure shows what the attack
+# costs beyond taking CPU from them. Loopback only; stops by itself.
 import os, random, socket, ssl, subprocess, sys, threading, time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from vmsload import *
 
 build = os.path.abspath(sys.argv[1])
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 15
+PIN = len(sys.argv) > 3 and sys.argv[3] == "pin"
+ATTACK_CORES, REST_CORES = set(range(0, 6)), set(range(6, 12))
+if PIN:
+    os.sched_setaffinity(0, REST_CORES)  # nginx and the server inherit it
 work = Work()
 server = Server(build, work, threads=16, trusted_proxies="127.0.0.1")
 server.start()
@@ -153,7 +159,13 @@ def flood():
 
 
 calm_p99, calm = honest(seconds)
-attackers = [multiprocessing.Process(target=f) for f in (slow_loris, oversized, oversized) + (malformed,) * 6 + (flood, flood)]
+def attacker(f):
+    if PIN:
+        os.sched_setaffinity(0, ATTACK_CORES)
+    f()
+
+
+attackers = [multiprocessing.Process(target=attacker, args=(f,)) for f in (slow_loris, oversized, oversized) + (malformed,) * 6 + (flood, flood)]
 for t in attackers:
     t.start()
 time.sleep(2)
@@ -167,6 +179,7 @@ limited = [l for l in open(ngx + "/error.log") if "limiting" in l]
 print("nginx limited:", len(limited), len([l for l in limited if "client: 127.0.0.1," in l]), "from 127.0.0.1", [l for l in limited if "client: 127.0.0.1," in l][:1])
 bad = [s for s in calm + attacked if s != 200]
 print("not 200:", sorted(set(bad)), sample[:2])
+print("cores pinned: attackers %s, the rest %s" % (sorted(ATTACK_CORES), sorted(REST_CORES)) if PIN else "cores not pinned")
 print("hostile: honest p99 %.1f ms calm, %.1f ms under attack (%.2fx); %d honest answers, %d not 200; "
       "attack: %d slow connections, %d oversized bodies, %d oversized headers, %d malformed requests, %d flood "
       "requests (%d refused 429)" % (calm_p99, attack_p99, attack_p99 / calm_p99, len(calm + attacked), len(bad),

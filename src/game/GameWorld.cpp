@@ -12,6 +12,14 @@ GameWorld::GameWorld()
 {
 }
 
+void GameWorld::SetPlayerName(const String& name)
+{
+    playerName = name;
+    if (online) {
+        online->UseTypedName(name);
+    }
+}
+
 GameWorld::~GameWorld()
 {
     fallSound.Close();

@@ -60,7 +60,7 @@ public:
 
     // The name typed for the high score table; written by the name entry, read by the high scores.
     const String& GetPlayerName() const { return playerName; }
-    void SetPlayerName(const String& name) { playerName = name; }
+    void SetPlayerName(const String& name);  // a name typed also becomes the online scores' name
 
     // 32-bit truth value: the next visit of the main menu starts the menu music.
     int32_t GetMenuMusic() const { return menuMusic; }

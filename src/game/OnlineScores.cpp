@@ -7,6 +7,7 @@
 #include "data/FileStream.h"
 #include "data/ProgramFolder.h"
 #include "data/SafeFile.h"
+#include "game/ContinueSave.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 
@@ -17,6 +18,7 @@ const uint32_t kFirstPause = 2000;             // after the first failed try
 const uint32_t kLongestPause = 5u * 60u * 1000u;
 const uint32_t kHeadlessWait = 20000;          // a headless run waits this long for each answer
 const int32_t kMaxReasonLength = 32;           // characters of a refusal's reason on the page
+const int32_t kMaxNameLength = 18;             // the longest name the service takes
 const int64_t kMaxOutboxBytes = 64 * 400 * 1024;
 const char kOutboxTag[] = "VMOUTBOX 1";
 
@@ -161,11 +163,37 @@ OnlineScores::~OnlineScores() { delete client; }
 
 void OnlineScores::Start(const String& playerName)
 {
-    name = config.name.IsEmpty() ? (playerName.IsEmpty() ? "QTX" : playerName.CStr()) : config.name.CStr();
+    String typed = playerName;
+    bool whole = false;
+    if (typed.IsEmpty() && !ReadNameRecord(kMaxNameLength, &typed, &whole)) {
+        typed.Clear();
+    }
     ReadPlayer();
+    if (!config.name.IsEmpty()) {
+        name = config.name.CStr();
+    } else if (!typed.IsEmpty()) {
+        name = std::string(typed.CStr()).substr(0, kMaxNameLength);
+    } else if (name.empty()) {
+        name = "QTX";
+    }
     ReadOutbox();
     WriteLog(String("Online scores on: ") + config.address + (config.send ? "" : " (send = no: no level is sent)"));
     Poll();
+}
+
+void OnlineScores::UseTypedName(const String& typed)
+{
+    if (!config.name.IsEmpty() || typed.IsEmpty()) {
+        return;
+    }
+    std::string wanted = std::string(typed.CStr()).substr(0, kMaxNameLength);
+    if (wanted != name) {
+        name = wanted;
+        WriteLog(String("Online scores: the player's name is now ") + name.c_str());
+        if (!playerId.empty()) {
+            WritePlayer();  // the next run goes on with it, renamed or not yet
+        }
+    }
 }
 
 void OnlineScores::Poll()
@@ -197,6 +225,8 @@ void OnlineScores::StartDue()
     }
     if (playerId.empty()) {
         StartRequest(kAskPlayer, "POST", "/v1/players", "{\"name\":" + JsonQuote(name) + "}");
+    } else if (name != registeredName) {
+        StartRequest(kAskRename, "PATCH", "/v1/players/me", "{\"name\":" + JsonQuote(name) + "}");
     } else if (!haveStage) {
         StartRequest(kAskStage, "POST", "/v1/stages", "");
     } else if (!outbox.empty()) {
@@ -236,6 +266,8 @@ void OnlineScores::TakeAnswer()
     retryPause = 0;
     if (what == kAskPlayer) {
         OnPlayer(answer.status, answer.body);
+    } else if (what == kAskRename) {
+        OnRename(answer.status, answer.body);
     } else if (what == kAskStage) {
         OnStage(answer.status, answer.body);
     } else if (what == kAskScore) {
@@ -265,7 +297,29 @@ void OnlineScores::OnPlayer(int32_t status, const std::string& body)
         config.send = false;
         return;
     }
+    registeredName = name;
     WritePlayer();
+}
+
+// A name the service refuses stays this run's own: it is not asked for again until it changes.
+void OnlineScores::OnRename(int32_t status, const std::string& body)
+{
+    if (status == 401) {
+        WriteLog("Online scores: the service does not know this player any more; registering again");
+        playerId.clear();
+        token.clear();
+        return;
+    }
+    std::string given;
+    if (status != 200 || !JsonText(body, "name", &given)) {
+        WriteLog(String("Online scores: the service kept the old name (") + String(status, 10) + ")");
+    } else {
+        WriteLog(String("Online scores: renamed on the service to ") + given.c_str());
+    }
+    registeredName = name;
+    if (status == 200) {
+        WritePlayer();
+    }
 }
 
 void OnlineScores::OnStage(int32_t status, const std::string& body)
@@ -372,10 +426,18 @@ bool OnlineScores::ReadPlayer()
     }
     playerId = bytes.substr(0, newline);
     token = bytes.substr(newline + 1, end - newline - 1);
+    // Then the name the service has and the name last in use (a file without them renames once).
+    size_t third = bytes.find('\n', end + 1);
+    size_t fourth = third == std::string::npos ? third : bytes.find('\n', third + 1);
+    registeredName = third == std::string::npos ? std::string() : bytes.substr(end + 1, third - end - 1);
+    name = fourth == std::string::npos ? std::string() : bytes.substr(third + 1, fourth - third - 1);
     return true;
 }
 
-void OnlineScores::WritePlayer() const { WriteWhole(PlayerPath(), playerId + "\n" + token + "\n"); }
+void OnlineScores::WritePlayer() const
+{
+    WriteWhole(PlayerPath(), playerId + "\n" + token + "\n" + registeredName + "\n" + name + "\n");
+}
 
 // One level a line after the tag: the score, a space, the recording in base64.
 void OnlineScores::ReadOutbox()

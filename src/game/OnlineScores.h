@@ -28,8 +28,14 @@ public:
     ~OnlineScores();
 
     // Reads the player and the outbox files and starts the registration or the first stage. The name
-    // registered: the file's, else `playerName` (the last one typed), else "QTX".
+    // in use: the file's, else `playerName`, else the one the name entry's record keeps ("Continue.dat"),
+    // else the last one in use (kept in the player file), else "QTX"; the player registered under
+    // another name is renamed on the service.
     void Start(const String& playerName);
+    // A name typed in the name entry (empty: the name cleared once filed, which changes nothing):
+    // without a name in the file, it becomes the name in use, and the player is renamed on the
+    // service in the background.
+    void UseTypedName(const String& typed);
     // The requests that are due and the answers that came.
     void Poll();
 
@@ -48,7 +54,7 @@ private:
         std::string recording;  // base64
         bool latest;            // the level the result line waits for
     };
-    enum Asking { kAskNothing, kAskPlayer, kAskStage, kAskScore };
+    enum Asking { kAskNothing, kAskPlayer, kAskRename, kAskStage, kAskScore };
 
     OnlineScores(const OnlineScores&) = delete;
     OnlineScores& operator=(const OnlineScores&) = delete;
@@ -56,6 +62,7 @@ private:
     void StartRequest(Asking what, const char* method, const std::string& path, const std::string& body);
     void TakeAnswer();
     void OnPlayer(int32_t status, const std::string& body);
+    void OnRename(int32_t status, const std::string& body);
     void OnStage(int32_t status, const std::string& body);
     void OnScore(int32_t status, const std::string& body);
     void Unreachable(const std::string& why);
@@ -68,7 +75,8 @@ private:
     OnlineConfig config;
     HttpClient* client;
     bool waitForAnswers;
-    std::string name;
+    std::string name;            // the name in use
+    std::string registeredName;  // the name the service has (empty: not known)
     std::string playerId;
     std::string token;
     // The one request under way (requests go one at a time, in order).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "game/ContinueSave.h"
 #include "game/OnlineScores.h"
 #include "platform/HttpClient.h"
 
@@ -67,10 +68,11 @@ struct Online {
     std::vector<Sent> sent;
     OnlineScores* scores = nullptr;
 
-    void Make()
+    void Make(const char* name = "")
     {
         OnlineConfig config;
         config.address = "http://127.0.0.1:9";
+        config.name = name;
         delete scores;
         scores = new OnlineScores(config, new ScriptedClient(&answers, &sent), false);
     }
@@ -102,9 +104,8 @@ TEST(OnlineScores, StageInHandThenOutboxUntilTheScore)
     EXPECT_EQ("/v1/players", o.sent[0].url.substr(o.sent[0].url.rfind('/') - 3));
     EXPECT_NE(std::string::npos, o.sent[0].body.find("\"ANN\""));
     EXPECT_EQ("ab12.secret", o.sent[1].bearer);
-    EXPECT_EQ(std::vector<unsigned char>({'a', 'b', '1', '2', '\n', 'a', 'b', '1', '2', '.', 's', 'e', 'c', 'r', 'e',
-                                          't', '\n'}),
-              folder.Read("Data/OnlinePlayer.dat"));
+    std::vector<unsigned char> player = folder.Read("Data/OnlinePlayer.dat");
+    EXPECT_EQ("ab12\nab12.secret\nANN\nANN\n", std::string(player.begin(), player.end()));
 
     ASSERT_TRUE(o.scores->TakeStage(&id, &seed));
     EXPECT_STREQ("s1", id.CStr());
@@ -129,6 +130,53 @@ TEST(OnlineScores, StageInHandThenOutboxUntilTheScore)
     EXPECT_EQ("{\"recording\":\"Vk1MUgE=\",\"score\":1234}", o.sent[4].body);
     EXPECT_STREQ("World #1,234, today #3", o.scores->GetResultLine().CStr());
     EXPECT_EQ(0, OutboxLines(folder));
+}
+
+// The name in use: the file's, else the one typed (this run's, else the name entry's record), else
+// QTX; a change of it renames the player on the service, once, in the background.
+TEST(OnlineScores, PlayerNameFollowsTheNameTypedAndRenamesThePlayer)
+{
+    ScratchFolder folder;
+    Online o;
+    o.answers = {kPlayer, Stage("s1", 1)};
+    o.Make();
+    o.scores->Start("");
+    EXPECT_NE(std::string::npos, o.sent[0].body.find("\"QTX\""));
+
+    // A name typed this run: renamed, with the player's token, and kept in the player file.
+    o.scores->UseTypedName("BO");
+    o.scores->UseTypedName("");  // the page clears the name once it is filed: the last one stays
+    o.answers = {Answer(200, "{\"id\":\"ab12\",\"name\":\"BO\"}")};
+    o.scores->Poll();
+    ASSERT_EQ(3u, o.sent.size());
+    EXPECT_EQ("PATCH", o.sent[2].method);
+    EXPECT_EQ("/v1/players/me", o.sent[2].url.substr(o.sent[2].url.find("/v1")));
+    EXPECT_EQ("ab12.secret", o.sent[2].bearer);
+    EXPECT_EQ("{\"name\":\"BO\"}", o.sent[2].body);
+    o.scores->UseTypedName("BO");
+    o.scores->Poll();
+    EXPECT_EQ(3u, o.sent.size());
+    std::vector<unsigned char> player = folder.Read("Data/OnlinePlayer.dat");
+    EXPECT_EQ("ab12\nab12.secret\nBO\nBO\n", std::string(player.begin(), player.end()));
+
+    // A later run: the name entry's record gives the name; a refused rename is not asked again.
+    ASSERT_TRUE(WriteNameRecord(false, "CY"));
+    o.answers = {Answer(400, "{\"error\":\"bad_name\"}")};
+    o.Make();
+    o.scores->Start("");
+    ASSERT_EQ(5u, o.sent.size());
+    EXPECT_EQ("{\"name\":\"CY\"}", o.sent[3].body);
+    EXPECT_EQ("/v1/stages", o.sent[4].url.substr(o.sent[4].url.find("/v1")));
+
+    // The file's name wins over anything typed.
+    o.answers = {Answer(200, "{\"id\":\"ab12\",\"name\":\"Ann\"}"), Stage("s3", 3)};
+    o.Make("Ann");
+    o.scores->Start("DEE");
+    EXPECT_EQ("{\"name\":\"Ann\"}", o.sent[o.sent.size() - 2].body);
+    size_t before = o.sent.size();
+    o.scores->UseTypedName("EVE");
+    o.scores->Poll();
+    EXPECT_EQ(before, o.sent.size());
 }
 
 TEST(OnlineScores, RefusalIsFinalAndShownCutWhileTooSoonIsKept)

@@ -154,12 +154,11 @@ cp "$work/g/Data/OnlineOutbox.dat" "$work/outbox.kept"
 start_server 400
 play g "$visit"
 grep -q "level accepted, World #1, today #1" "$work/g.log" || fail "not accepted: $(cat "$work/g.log")"
-# Registered as QTX (no name typed yet); the name typed at the level's end, kept in the player file,
-# renames the player in the background once the service answers.
-grep -q "renamed on the service to REPLAY" "$work/g.log" || fail "the player was not renamed: $(cat "$work/g.log")"
 [ "$(entries g)" = 0 ] || fail "the outbox kept an accepted level"
 curl -fs "http://127.0.0.1:$port/v1/boards/1/top" | grep -q "\"score\":$score}" ||
   fail "the board does not hold the score the game showed ($score)"
+# Registered as QTX (no name typed yet); the name typed at the level's end, kept in the player file,
+# renamed the player in the background (in the run it was typed in or the next).
 curl -fs "http://127.0.0.1:$port/v1/boards/1/top" | grep -q '"name":"REPLAY"' ||
   fail "the board does not show the name typed: $(curl -fs "http://127.0.0.1:$port/v1/boards/1/top")"
 cmp -s "$work/g/page.png" "$work/offline.png" && fail "the page shows no rank line"

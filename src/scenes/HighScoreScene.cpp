@@ -31,6 +31,8 @@ bool HighScoreScene::Load()
         return true;
     }
     holdDamagedFile = false;
+    OnlineScores* online = game->GetOnline();
+    shownResult = online ? online->GetResultLine() : String();
     shownScore = game->GetScoreNews() ? game->GetLastScore() : -1;
     game->SetScoreNews(0);
     if (!game->GetPlayerName().IsEmpty()) {
@@ -39,17 +41,34 @@ bool HighScoreScene::Load()
         game->SetLastScore(0);
     }
     const Rect& box = game->GetHighScoreBox();
+    page.Build(game, PageText(), box, kTextCentred, static_cast<float>(box.top + box.top / 2));
+    page.StartMenu("HIGHSCORE");
+    return true;
+}
+
+String HighScoreScene::PageText() const
+{
+    GameWorld* game = Game();
+    const Rect& box = game->GetHighScoreBox();
     // A long name keeps to one line, cut at the box, instead of wrapping onto the next (the wrap
     // keeps a line narrower than the box, hence the pixel less).
     String text = tables.BuildText(game->GetFont(), box.right - box.left - 1);
     // With the online scores on, the last level's place in the world comes first, once it is known.
-    OnlineScores* online = game->GetOnline();
-    if (online && !online->GetResultLine().IsEmpty()) {
-        text = CutToWidth(*game->GetFont(), online->GetResultLine(), box.right - box.left - 1) + "\r\n\r\n" + text;
+    if (!shownResult.IsEmpty()) {
+        text = CutToWidth(*game->GetFont(), shownResult, box.right - box.left - 1) + "\r\n\r\n" + text;
     }
-    page.Build(game, text, box, kTextCentred, static_cast<float>(box.top + box.top / 2));
-    page.StartMenu("HIGHSCORE");
-    return true;
+    return text;
+}
+
+// An answer that comes while the page is shown puts its line on at once; the scroll stays where it is.
+bool HighScoreScene::Update(float dt, bool paused)
+{
+    OnlineScores* online = Game()->GetOnline();
+    if (online && online->GetResultLine() != shownResult) {
+        shownResult = online->GetResultLine();
+        page.Rebuild(PageText(), kTextCentred);
+    }
+    return TextPageScene::Update(dt, paused);
 }
 
 bool HighScoreScene::Render()

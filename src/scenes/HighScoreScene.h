@@ -16,13 +16,18 @@ public:
     // it through the safe writer; a file found unreadable is left alone.
     bool Unload() override;
     bool Render() override;  // the page, and under its frame the score of the level that just ended
+    // The page, its text laid out again when the online scores' line for the last level changed.
+    bool Update(float dt, bool paused) override;
 
     int32_t GetShownScore() const { return shownScore; }  // -1: none
 
     const HighScoreTables& GetTables() const { return tables; }
 
 private:
+    String PageText() const;  // the tables, under the online scores' line when there is one
+
     HighScoreTables tables;
+    String shownResult;       // the online scores' line on the page now
     // A damaged file is kept until the player has seen the defaults that replace it.
     bool holdDamagedFile;
     // The score of the level that just ended, filed or not, shown once under the page; -1 for none.

@@ -43,6 +43,20 @@ bool TextPage::Build(World* owner, const String& source, const Rect& pageBox, Te
     return RenderSurface();
 }
 
+bool TextPage::Rebuild(const String& source, TextLayout layout)
+{
+    if (!world) {
+        return false;
+    }
+    BitmapFont* font = world->GetFont();
+    int32_t width = box.right - box.left;
+    String wrapped = font->WrapText(source, width);
+    text = layout == kTextJustified ? font->JustifyText(wrapped, width) : font->CenterText(wrapped, width);
+    textWidth = font->GetTextWidth(text);
+    textHeight = font->GetTextHeight(text);
+    return RenderSurface();
+}
+
 bool TextPage::RenderSurface()
 {
     if (!surface.Create(textWidth, textHeight) || !surface.CreateGC()) {

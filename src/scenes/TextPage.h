@@ -33,6 +33,8 @@ public:
     // or centred) and renders it once, outlined in black, into the page surface keyed on yellow.
     // Placed at x = box.left and top firstY, auto-scrolling. False when the surface cannot be made.
     bool Build(World* world, const String& text, const Rect& box, TextLayout layout, float firstY);
+    // Lays out a new text in place of the built one, the scroll and the menu as they are.
+    bool Rebuild(const String& text, TextLayout layout);
     // Looks up prefix + "_BG" as the background and the menu's "_FG", "_SELECTION" and six item
     // animations in the sprite "STD_SCENE"; sets the menu up on back and starts it. Called in Load after Build.
     void StartMenu(const String& prefix);

@@ -114,6 +114,26 @@ TEST_F(PageTest, ShownYFollowsAtRateOnePerSecond)
     EXPECT_EQ(page.GetShownY(), 62.0f);
 }
 
+// A new text while the page is shown (the online scores' line arriving): laid out and drawn anew,
+// the scroll, its mode and the menu where they were.
+TEST_F(PageTest, RebuildKeepsTheScrollAndTheMenu)
+{
+    Make(Lines(20), 256.0f);
+    ToWait();
+    Choose(TextPage::kScrollDown);
+    Step(MenuInput(), 0.25f);
+    float target = page.GetTargetY(), shown = page.GetShownY();
+    ASSERT_TRUE(page.Rebuild(("World #1\n\n" + Lines(20)).c_str(), kTextJustified));
+    EXPECT_EQ(page.GetTextHeight(), 440);
+    EXPECT_EQ(page.GetSurface().Height(), 440);
+    EXPECT_EQ(page.GetTargetY(), target);
+    EXPECT_EQ(page.GetShownY(), shown);
+    EXPECT_FALSE(page.IsAutoScrolling());
+    EXPECT_EQ(page.GetMenu().GetState(), kMenuWait);
+    EXPECT_EQ(page.GetMenu().GetSelected(), TextPage::kScrollDown);
+    EXPECT_EQ(std::string(page.GetText().CStr()).compare(0, 8, "World #1"), 0);
+}
+
 TEST_F(PageTest, BackPlaysTheMenuOutThenAsksForTheMainMenu)
 {
     Make(Lines(3), 256.0f);

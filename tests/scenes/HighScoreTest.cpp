@@ -13,9 +13,11 @@
 
 #include "SceneFixtures.h"
 #include "data/ProgramFolder.h"
+#include "game/OnlineScores.h"
 #include "gfx/BitmapFont.h"
 #include "scenes/HighScoreScene.h"
 #include "scenes/HighScoreTable.h"
+#include "platform/HttpClient.h"
 
 using scenefix::Bytes;
 using scenefix::Int32;
@@ -145,6 +147,68 @@ TEST_F(HighScores, NewScoreAsksForANameThenIsFiledAndWritten)
     EXPECT_TRUE(stored.Table(1).Get(1).name == "Bob");
     EXPECT_EQ(Scores(stored.Table(0)), (std::vector<int32_t>{30000, 50000, 70000, 100000, 200000}));
     EXPECT_FALSE(game.folder.Exists("Data/Highscore.dat.tmp"));
+}
+
+// Answers the requests with the answers given so far, in order; without one a request stays under way.
+class HeldClient : public HttpClient {
+public:
+    explicit HeldClient(std::vector<HttpAnswer>* given) : answers(given) {}
+    uint32_t Start(const char*, const std::string&, const std::string&, const std::string&) override { return ++last; }
+    bool Take(uint32_t ticket, HttpAnswer* answer) override
+    {
+        if (ticket != last || answers->empty()) {
+            return false;
+        }
+        *answer = answers->front();
+        answers->erase(answers->begin());
+        return true;
+    }
+    void Wait(uint32_t, uint32_t) override {}
+
+private:
+    std::vector<HttpAnswer>* answers;
+    uint32_t last = 0;
+};
+
+HttpAnswer Answer(int32_t status, const char* body)
+{
+    HttpAnswer a;
+    a.status = status;
+    a.body = body;
+    return a;
+}
+
+// The level's answer comes while its page is shown: the line goes on top at once, the page where it was.
+TEST_F(HighScores, OnlineLineArrivingDuringTheVisitIsShownAtOnce)
+{
+    std::vector<HttpAnswer> answers = {Answer(201, "{\"id\":\"ab\",\"token\":\"ab.t\"}"),
+                                       Answer(201, "{\"id\":\"s1\",\"seed\":5}")};
+    OnlineConfig config;
+    config.address = "http://127.0.0.1:9";
+    OnlineScores* online = new OnlineScores(config, new HeldClient(&answers), false);
+    game.world->SetOnline(online);
+    online->Start("");
+    String stage;
+    uint32_t seed = 0;
+    ASSERT_TRUE(online->TakeStage(&stage, &seed));
+    answers.push_back(Answer(201, "{\"id\":\"s2\",\"seed\":6}"));
+    online->Poll();
+    online->FinishLevel({'V', 'M'}, 100);  // sent; its answer is on its way
+    Visit(1, 0, "");
+    ASSERT_TRUE(scene.Update(0.5f, false));
+    std::string before = scene.GetPage().GetText().CStr();
+    EXPECT_EQ(before.find("World"), std::string::npos);
+    float shown = scene.GetPage().GetShownY();
+
+    answers.push_back(Answer(200, "{\"rank\":12,\"day_rank\":3}"));
+    online->Poll();
+    scene.Update(0.01f, false);  // its result is the menu's, which this fixture gives no art
+    std::string after = scene.GetPage().GetText().CStr();
+    EXPECT_NE(after.find("World #12, today #3"), std::string::npos);
+    EXPECT_LT(after.find("World #12"), after.find("Level 1"));
+    EXPECT_NEAR(scene.GetPage().GetShownY(), shown, 1.0f);  // scrolled on by the frame alone
+    EXPECT_NE(after.find(before.substr(before.find("Level 1"))), std::string::npos);
+    game.world->SetOnline(nullptr);
 }
 
 TEST_F(HighScores, AScoreOffTheTableFilesNothingAndAsksNothing)

@@ -319,9 +319,7 @@ var VmLibrary = {
     var options = {method: verb, headers: headers, mode: 'cors', credentials: 'omit', cache: 'no-store',
                    redirect: 'error', referrerPolicy: 'no-referrer', signal: controller.signal};
     if (verb !== 'GET' && verb !== 'HEAD') options.body = HEAPU8.slice(body, body + length);
-    Promise.resolve().then(function() {
-      return fetch(address, options);
-    }).then(function(response) {
+    fetch(address, options).then(function(response) {
       return vm.httpBody(response).then(function(bytes) {
         vm.httpDeliver(ticket, response.status, bytes, '');
       });

@@ -357,8 +357,13 @@ void OnlineScores::OnScore(int32_t status, const std::string& body)
     }
     if (status == 200) {
         String line = "World";
+        int64_t entries = 0;
         if (JsonNumber(body, "rank", &rank)) {
             line = String("World #") + Grouped(rank);
+            // A service that does not say its board's size still gives the rank alone.
+            if (JsonNumber(body, "entries", &entries) && entries >= rank) {
+                line.Append(String(" of ") + Grouped(entries));
+            }
             if (JsonNumber(body, "day_rank", &dayRank)) {
                 line.Append(String(", today #") + Grouped(dayRank));
             }

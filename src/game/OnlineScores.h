@@ -44,7 +44,7 @@ public:
     // A level played to its end on a stage: its recording (the docs/level-recording.md form) and
     // score go into the outbox; the result line waits for this level's answer.
     void FinishLevel(const std::vector<uint8_t>& recording, int32_t score);
-    // The high score page's first line for the last level sent: "World #12, today #3", or
+    // The high score page's first line for the last level sent: "World #12 of 3,456, today #3", or
     // "Not sent: " and the reason; empty while it is on its way, or when there is none.
     const String& GetResultLine() const { return resultLine; }
 

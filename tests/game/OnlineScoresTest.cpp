@@ -123,12 +123,13 @@ TEST(OnlineScores, StageInHandThenOutboxUntilTheScore)
     EXPECT_TRUE(o.scores->GetResultLine().IsEmpty());
 
     // A later run reads the outbox and sends it (base64 of the recording) once the stage is in hand.
-    o.answers = {Stage("s2", 7), Answer(200, "{\"day\":\"2027-01-03\",\"id\":5,\"rank\":1234,\"day_rank\":3}")};
+    o.answers = {Stage("s2", 7), Answer(200, "{\"day\":\"2027-01-03\",\"id\":5,\"rank\":1234,\"day_rank\":3,"
+                                                   "\"entries\":3456,\"day_entries\":40}")};
     o.Make();
     o.scores->Start("ANN");
     ASSERT_EQ(5u, o.sent.size());
     EXPECT_EQ("{\"recording\":\"Vk1MUgE=\",\"score\":1234}", o.sent[4].body);
-    EXPECT_STREQ("World #1,234, today #3", o.scores->GetResultLine().CStr());
+    EXPECT_STREQ("World #1,234 of 3,456, today #3", o.scores->GetResultLine().CStr());
     EXPECT_EQ(0, OutboxLines(folder));
 }
 

@@ -120,16 +120,17 @@ String Grouped(int64_t n)
 }
 
 // "World #12 of 3,456, today #3" from a rank answer: the size when the service says it, today when
-// it gives a day rank; "World: sent" for a hidden player's score, which has no rank.
-String RankLine(const std::string& body)
+// it gives a day rank; "World: sent" for a hidden player's score, which has no rank. `joining`: the
+// score is not on the board, whose size it would add to.
+String RankLine(const std::string& body, int64_t joining)
 {
     int64_t rank = 0, entries = 0, dayRank = 0;
     if (!JsonNumber(body, "rank", &rank)) {
         return "World: sent";
     }
     String line = String("World #") + Grouped(rank);
-    if (JsonNumber(body, "entries", &entries) && entries >= rank) {
-        line.Append(String(" of ") + Grouped(entries));
+    if (JsonNumber(body, "entries", &entries) && entries + joining >= rank) {
+        line.Append(String(" of ") + Grouped(entries + joining));
     }
     if (JsonNumber(body, "day_rank", &dayRank)) {
         line.Append(String(", today #") + Grouped(dayRank));
@@ -386,7 +387,7 @@ void OnlineScores::OnScore(int32_t status, const std::string& body)
         return;
     }
     if (status == 200) {
-        String line = RankLine(body);
+        String line = RankLine(body, 0);
         WriteLog(String("Online scores: level accepted, ") + line);
         if (latest) {
             resultLine = line;
@@ -451,7 +452,7 @@ void OnlineScores::OnRank(int32_t status, const std::string& body)
         WriteLog(String("Online scores: no rank for the level (") + String(status, 10) + ")");
         return;
     }
-    resultLine = RankLine(body);
+    resultLine = RankLine(body, 1);
     WriteLog(String("Online scores: the level's score would stand ") + resultLine);
 }
 

@@ -250,7 +250,7 @@ TEST(OnlineScores, LevelNotSentReadsItsRank)
     ASSERT_EQ(1u, o.sent.size());
     EXPECT_EQ("GET", o.sent[0].method);
     EXPECT_EQ("http://127.0.0.1:9/v1/boards/3/rank?score=500", o.sent[0].url);
-    EXPECT_STREQ("World #12 of 3,456, today #3", o.scores->GetResultLine().CStr());
+    EXPECT_STREQ("World #12 of 3,457, today #3", o.scores->GetResultLine().CStr());  // with it on the board
     o.answers = {NoAnswer()};
     o.scores->ReadRank(1, 20);
     EXPECT_TRUE(o.scores->GetResultLine().IsEmpty());  // offline: no line, and it is not asked again

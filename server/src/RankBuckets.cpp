@@ -5,7 +5,7 @@ std::vector<BucketCell> BucketCellsOf(int64_t score) {
   std::vector<BucketCell> cells;
   for (int level = 0; level < kBucketLevels; ++level) {
     int64_t index = score >> (4 * level);
-    if (index != 0) cells.push_back({level, index});
+    if (index != 0 || level == 0) cells.push_back({level, index});
   }
   return cells;
 }
@@ -17,5 +17,11 @@ std::vector<BucketRange> BucketRangesAbove(int64_t score) {
     int64_t groupLast = (index | 15);
     ranges.push_back({level, index + 1, groupLast});
   }
+  return ranges;
+}
+
+std::vector<BucketRange> BucketRangesOfAll() {
+  std::vector<BucketRange> ranges;
+  for (int level = 0; level < kBucketLevels; ++level) ranges.push_back({level, level == 0 ? 0 : 1, 15});
   return ranges;
 }

@@ -18,6 +18,7 @@ namespace {
 const int64_t kDayMs = 86400000;
 const int kMaxTop = 100;
 const int kMaxAround = 25;
+const int64_t kMaxQueryScore = 999999999999999999;  // the 18 digits a query number may have
 
 ApiResponse Refuse(int status, const char* code, const std::string& message) {
   ApiResponse r;
@@ -298,29 +299,34 @@ ApiResponse Service::Submit(const ApiRequest& r, const PlayerRow& player) {
   return Accepted(s);
 }
 
+bool Service::AddRanks(const ScoreRow& s, json* body) {
+  BoardRank all, daily;
+  if (!Rank(s.level, 0, s.score, &all) || !Rank(s.level, s.day, s.score, &daily)) return false;
+  (*body)["rank"] = all.rank;
+  (*body)["entries"] = all.entries;
+  (*body)["day_rank"] = daily.rank;
+  (*body)["day_entries"] = daily.entries;
+  return true;
+}
+
 ApiResponse Service::Accepted(const ScoreRow& s) {
-  int64_t rankAll = 0, rankDay = 0;
-  if (!Rank(s.level, 0, s.score, &rankAll) || !Rank(s.level, s.day, s.score, &rankDay)) return StoreDown();
   json body = {{"id", s.id}, {"level", s.level}, {"score", s.score}, {"day", DayText(s.day)}};
-  if (s.listed) {
-    body["rank"] = rankAll;
-    body["day_rank"] = rankDay;
-  }
+  if (s.listed && !AddRanks(s, &body)) return StoreDown();
   return Answer(200, body);
 }
 
-bool Service::Rank(int level, int64_t day, int64_t score, int64_t* rank) {
+bool Service::Rank(int level, int64_t day, int64_t score, BoardRank* rank) {
   int64_t above = 0;
-  if (storage_->CountAbove(level, day, score, &above) != StoreResult::Ok) return false;
-  *rank = above + 1;
+  if (storage_->CountAbove(level, day, score, &above, &rank->entries) != StoreResult::Ok) return false;
+  rank->rank = above + 1;
   return true;
 }
 
 bool Service::EntryJson(const ScoreRow& s, int64_t day, std::string* out) {
-  int64_t rank = 0;
-  if (!Rank(s.level, day, s.score, &rank)) return false;
-  *out = json{{"rank", rank}, {"id", s.id}, {"player", s.playerId}, {"name", s.name},
-              {"score", s.score}, {"day", DayText(s.day)}}.dump();
+  BoardRank r;
+  if (!Rank(s.level, day, s.score, &r)) return false;
+  *out = json{{"rank", r.rank}, {"entries", r.entries}, {"id", s.id}, {"player", s.playerId},
+              {"name", s.name}, {"score", s.score}, {"day", DayText(s.day)}}.dump();
   return true;
 }
 
@@ -331,10 +337,10 @@ ApiResponse Service::ScoreById(const std::string& text) {
   StoreResult found = storage_->FindScore(id, &s);
   if (found == StoreResult::Failed) return StoreDown();
   if (found == StoreResult::NotFound || !s.listed) return Refuse(404, "not_found", "no such score");
-  int64_t rankAll = 0, rankDay = 0;
-  if (!Rank(s.level, 0, s.score, &rankAll) || !Rank(s.level, s.day, s.score, &rankDay)) return StoreDown();
-  return Answer(200, {{"id", s.id}, {"player", s.playerId}, {"name", s.name}, {"level", s.level},
-                      {"score", s.score}, {"day", DayText(s.day)}, {"rank", rankAll}, {"day_rank", rankDay}});
+  json body = {{"id", s.id}, {"player", s.playerId}, {"name", s.name}, {"level", s.level},
+               {"score", s.score}, {"day", DayText(s.day)}};
+  if (!AddRanks(s, &body)) return StoreDown();
+  return Answer(200, body);
 }
 
 ApiResponse Service::Board(const std::string& rest, const ApiRequest& r) {
@@ -345,7 +351,21 @@ ApiResponse Service::Board(const std::string& rest, const ApiRequest& r) {
   std::string what = rest.substr(slash + 1);
   if (what == "top") return TopOf(level, r);
   if (what == "around") return Around(level, r);
+  if (what == "rank") return RankOf(level, r);
   return Refuse(404, "not_found", "no such request");
+}
+
+// Where a score would stand, for a client that keeps its scores to itself: the all-time board and
+// today's (the service's day), each with its size as it stands.
+ApiResponse Service::RankOf(int level, const ApiRequest& r) {
+  int64_t score = 0;
+  if (!r.query.count("score") || !QueryNumber(r, "score", 0, kMaxQueryScore, 0, &score))
+    return Refuse(400, "malformed", "score is a number, 0 or more");
+  int64_t today = NowMs() / kDayMs;
+  BoardRank all, daily;
+  if (!Rank(level, 0, score, &all) || !Rank(level, today, score, &daily)) return StoreDown();
+  return Answer(200, {{"level", level}, {"score", score}, {"day", DayText(today)}, {"rank", all.rank},
+                      {"entries", all.entries}, {"day_rank", daily.rank}, {"day_entries", daily.entries}});
 }
 
 ApiResponse Service::TopOf(int level, const ApiRequest& r) {

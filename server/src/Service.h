@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "Config.h"
 #include "RateLimiter.h"
 #include "Storage.h"
@@ -53,12 +55,19 @@ class Service {
   ApiResponse ScoreById(const std::string& id);
   ApiResponse TopOf(int level, const ApiRequest& r);
   ApiResponse Around(int level, const ApiRequest& r);
+  ApiResponse RankOf(int level, const ApiRequest& r);
   ApiResponse Best(const std::string& playerId, const ApiRequest& r);
   ApiResponse Board(const std::string& rest, const ApiRequest& r);
   ApiResponse Authenticated(const ApiRequest& r);
   // Ok for the token's player; NotFound for a missing or wrong token; Failed when the store fails.
   StoreResult Authenticate(const std::string& authorization, PlayerRow* player);
-  bool Rank(int level, int64_t day, int64_t score, int64_t* rank);
+  // A score's place on one board: its rank and the number of listed entries, from one snapshot.
+  struct BoardRank {
+    int64_t rank = 0, entries = 0;
+  };
+  bool Rank(int level, int64_t day, int64_t score, BoardRank* rank);
+  // Adds rank, entries, day_rank and day_entries of a listed score to an answer.
+  bool AddRanks(const ScoreRow& s, nlohmann::json* body);
   bool EntryJson(const ScoreRow& s, int64_t day, std::string* json);
   void ForgetTop(int level, int64_t day);
 

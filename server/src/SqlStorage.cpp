@@ -25,6 +25,11 @@ const char* const kMigrations[] = {
     "CREATE INDEX scores_player ON scores (player_id, level, score DESC);"
     "CREATE TABLE rank_buckets (level INTEGER NOT NULL, day BIGINT NOT NULL, lvl INTEGER NOT NULL,"
     " idx BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (level, day, lvl, idx));",
+    // 2: level 0's bucket 0 counts the zero scores, so a board's size is read from the buckets.
+    "INSERT INTO rank_buckets (level, day, lvl, idx, n) SELECT level, 0, 0, 0, COUNT(*) FROM scores"
+    " WHERE listed = 1 AND score = 0 GROUP BY level;"
+    "INSERT INTO rank_buckets (level, day, lvl, idx, n) SELECT level, day, 0, 0, COUNT(*) FROM scores"
+    " WHERE listed = 1 AND score = 0 GROUP BY level, day;",
 };
 const int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
 
@@ -55,16 +60,27 @@ std::string Replace(std::string text, const std::string& what, const std::string
   return text;
 }
 
-// The sum of the buckets above a score: one indexed range of at most 15 rows per level.
-std::string CountAboveSql() {
+// The sum of the given bucket ranges of board $1, $2: one indexed range of at most 16 rows per level,
+// the ranges' bounds numbered from $first (or written in when they are fixed).
+std::string BucketSumSql(const std::vector<BucketRange>& fixed, int first) {
   std::string sql = "SELECT COALESCE(SUM(n), 0) FROM (";
   for (int level = 0; level < kBucketLevels; ++level) {
-    int first = 3 + 2 * level;
+    std::string low = "$" + std::to_string(first + 2 * level), high = "$" + std::to_string(first + 2 * level + 1);
+    if (!fixed.empty()) {
+      low = std::to_string(fixed[size_t(level)].first);
+      high = std::to_string(fixed[size_t(level)].last);
+    }
     if (level) sql += " UNION ALL ";
     sql += "SELECT n FROM rank_buckets WHERE level = $1 AND day = $2 AND lvl = " + std::to_string(level) +
-           " AND idx BETWEEN $" + std::to_string(first) + " AND $" + std::to_string(first + 1);
+           " AND idx BETWEEN " + low + " AND " + high;
   }
-  return sql + ") AS above";
+  return sql + ") AS b";
+}
+
+// The scores above one ($3 ... $26 bound the ranges) and the board's size, in one statement so the
+// two come from one snapshot.
+std::string RankCountsSql() {
+  return "SELECT (" + BucketSumSql({}, 3) + "), (" + BucketSumSql(BucketRangesOfAll(), 0) + ")";
 }
 
 // The four reads around a pivot score ($2, id $3), on the all-time board or the day's ($5).
@@ -380,8 +396,8 @@ StoreResult SqlStorage::Top(int level, int64_t day, int count, std::vector<Score
   return ReadScores(daily.c_str(), {level, count, day}, rows);
 }
 
-StoreResult SqlStorage::CountAbove(int level, int64_t day, int64_t score, int64_t* count) {
-  static const std::string sql = CountAboveSql();
+StoreResult SqlStorage::CountAbove(int level, int64_t day, int64_t score, int64_t* above, int64_t* entries) {
+  static const std::string sql = RankCountsSql();
   std::vector<SqlParam> params = {level, day};
   for (const BucketRange& r : BucketRangesAbove(score)) {
     params.push_back(r.first);
@@ -389,10 +405,11 @@ StoreResult SqlStorage::CountAbove(int level, int64_t day, int64_t score, int64_
   }
   SqlConnection* c = Acquire();
   std::vector<SqlRow> rows;
-  bool ok = c->Run(sql.c_str(), params, &rows, nullptr) && !rows.empty();
+  bool ok = c->Run(sql.c_str(), params, &rows, nullptr) && !rows.empty() && rows[0].size() == 2;
   Release(c);
   if (!ok) return StoreResult::Failed;
-  *count = Number(rows[0][0]);
+  *above = Number(rows[0][0]);
+  *entries = Number(rows[0][1]);
   return StoreResult::Ok;
 }
 

@@ -62,7 +62,7 @@ class SqlStorage : public Storage {
   StoreResult SetScoreHidden(int64_t id, bool hidden) override;
   StoreResult DeleteScore(int64_t id) override;
   StoreResult Top(int level, int64_t day, int count, std::vector<ScoreRow>* rows) override;
-  StoreResult CountAbove(int level, int64_t day, int64_t score, int64_t* count) override;
+  StoreResult CountAbove(int level, int64_t day, int64_t score, int64_t* above, int64_t* entries) override;
   StoreResult Neighbours(int level, int64_t day, const ScoreRow& pivot, int count,
                          std::vector<ScoreRow>* above, std::vector<ScoreRow>* below) override;
   StoreResult PlayerBest(const std::string& playerId, int level, int64_t day, ScoreRow* score) override;

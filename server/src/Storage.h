@@ -76,8 +76,9 @@ class Storage {
 
   // The board's best count listed scores, highest first, ties by earlier submission.
   virtual StoreResult Top(int level, int64_t day, int count, std::vector<ScoreRow>* rows) = 0;
-  // The number of listed scores on the board strictly above score (from the buckets).
-  virtual StoreResult CountAbove(int level, int64_t day, int64_t score, int64_t* count) = 0;
+  // The number of listed scores on the board strictly above score, and of all listed scores on it
+  // (from the buckets, both in one snapshot).
+  virtual StoreResult CountAbove(int level, int64_t day, int64_t score, int64_t* above, int64_t* entries) = 0;
   // Up to count listed scores just above pivot (nearest first) and just below it, in board order.
   virtual StoreResult Neighbours(int level, int64_t day, const ScoreRow& pivot, int count,
                                  std::vector<ScoreRow>* above, std::vector<ScoreRow>* below) = 0;

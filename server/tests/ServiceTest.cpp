@@ -182,6 +182,46 @@ TEST_P(ServiceTest, AnswersRanksTopAroundAndBest) {
   for (const Bad& b : bad) EXPECT_EQ(Call("GET", b.path, "", "", b.query).status, b.status) << b.path;
 }
 
+TEST_P(ServiceTest, RanksComeWithTheSizeOfTheirBoard) {
+  VMS_NEED_STORE(store);
+  std::string ann = Register("Ann"), bo = Register("Bo");
+  for (int64_t score : {300, 0, 900}) ASSERT_EQ(Play(score == 900 ? bo : ann, score).status, 200);
+  now += 86400000;  // the next day's board starts empty
+  json late = Body(Play(ann, 100));
+  EXPECT_EQ(late["rank"], 3);
+  EXPECT_EQ(late["entries"], 4);  // the zero score counts
+  EXPECT_EQ(late["day_rank"], 1);
+  EXPECT_EQ(late["day_entries"], 1);
+  ASSERT_EQ(store->SetPlayerHidden(bo.substr(0, 32), true), StoreResult::Ok);
+  std::string id = std::to_string(int64_t(late["id"]));
+  json one = Body(Call("GET", "/v1/scores/" + id));
+  EXPECT_EQ(one["rank"], 2);
+  EXPECT_EQ(one["entries"], 3);
+  EXPECT_EQ(one["day_entries"], 1);
+  json hidden = Body(Play(bo, 50));
+  EXPECT_FALSE(hidden.contains("rank") || hidden.contains("entries") || hidden.contains("day_entries")) << hidden;
+  json best = Body(Call("GET", "/v1/players/" + ann.substr(0, 32) + "/best", "", "", {{"level", "1"}}));
+  EXPECT_EQ(best["score"], 300);
+  EXPECT_EQ(best["entries"], 3);
+  json around = Body(Call("GET", "/v1/boards/1/around", "", "", {{"score", id}, {"n", "5"}}));
+  ASSERT_EQ(around["entries"].size(), 3u);
+  for (const json& e : around["entries"]) {
+    EXPECT_EQ(e["entries"], 3) << e;
+    EXPECT_LE(e["rank"], e["entries"]) << e;
+  }
+  json day = Body(Call("GET", "/v1/boards/1/around", "", "", {{"score", id}, {"day", late["day"].get<std::string>()}}));
+  ASSERT_EQ(day["entries"].size(), 1u);
+  EXPECT_EQ(day["entries"][0]["entries"], 1);
+  // Where a score not sent would stand: the boards as they are, today's by the service's clock.
+  json would = Body(Call("GET", "/v1/boards/1/rank", "", "", {{"score", "200"}}));
+  EXPECT_EQ(would, json({{"level", 1}, {"score", 200}, {"day", late["day"]}, {"rank", 2}, {"entries", 3},
+                         {"day_rank", 1}, {"day_entries", 1}}));
+  EXPECT_EQ(Body(Call("GET", "/v1/boards/2/rank", "", "", {{"score", "5"}}))["entries"], 0);
+  for (const char* bad : {"", "-1", "x", "1e3"})
+    EXPECT_EQ(Call("GET", "/v1/boards/1/rank", "", "", {{"score", bad}}).status, 400) << bad;
+  EXPECT_EQ(Call("GET", "/v1/boards/1/rank").status, 400);
+}
+
 TEST_P(ServiceTest, RateLimitsAPlayersWrites) {
   VMS_NEED_STORE(store);
   config.burstPerPlayer = 3;

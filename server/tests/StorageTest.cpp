@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include <sqlite3.h>
+
 #include "Engines.h"
 
 namespace {
@@ -40,9 +42,16 @@ int64_t AddScore(Storage* store, const std::string& player, const std::string& s
 }
 
 int64_t Above(Storage* store, int64_t day, int64_t score) {
-  int64_t n = -1;
-  EXPECT_EQ(store->CountAbove(1, day, score, &n), StoreResult::Ok);
+  int64_t n = -1, entries = -1;
+  EXPECT_EQ(store->CountAbove(1, day, score, &n, &entries), StoreResult::Ok);
   return n;
+}
+
+// The number of listed scores on level 1's board of the day (0: all time), from the buckets.
+int64_t Entries(Storage* store, int64_t day) {
+  int64_t n = -1, entries = -1;
+  EXPECT_EQ(store->CountAbove(1, day, 0, &n, &entries), StoreResult::Ok);
+  return entries;
 }
 
 }  // namespace
@@ -51,7 +60,7 @@ TEST_P(StorageTest, MigratesOnceAndReopens) {
   std::string path;
   auto store = FreshStore(GetParam(), &path);
   VMS_NEED_STORE(store);
-  EXPECT_EQ(store->SchemaVersion(), 1);
+  EXPECT_EQ(store->SchemaVersion(), 2);
   EXPECT_TRUE(store->Healthy());
   ASSERT_EQ(store->CreatePlayer(Player("a")), StoreResult::Ok);
   if (GetParam() == "sqlite") {
@@ -61,8 +70,31 @@ TEST_P(StorageTest, MigratesOnceAndReopens) {
     ASSERT_TRUE(again.Open(&error)) << error;
     PlayerRow p;
     EXPECT_EQ(again.FindPlayer("a", &p), StoreResult::Ok);
-    EXPECT_EQ(again.SchemaVersion(), 1);
+    EXPECT_EQ(again.SchemaVersion(), 2);
   }
+}
+
+TEST(StorageMigration, AnOlderStoreCountsItsZeroScoresInTheBoardsSize) {
+  std::string path;
+  auto store = FreshStore("sqlite", &path);
+  ASSERT_EQ(store->CreatePlayer(Player("a")), StoreResult::Ok);
+  AddScore(store.get(), "a", "s1", 0);
+  AddScore(store.get(), "a", "s2", 0, 20001);
+  AddScore(store.get(), "a", "s3", 70);
+  store.reset();
+  // Back to the first schema: no bucket for the zero scores.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM rank_buckets WHERE lvl = 0 AND idx = 0;"
+                             "DELETE FROM schema_version WHERE version > 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  SqliteStorage again(path, 2);
+  std::string error;
+  ASSERT_TRUE(again.Open(&error)) << error;
+  EXPECT_EQ(again.SchemaVersion(), 2);
+  EXPECT_EQ(Entries(&again, 0), 3);
+  EXPECT_EQ(Entries(&again, 20000), 2);
+  EXPECT_EQ(Entries(&again, 20001), 1);
 }
 
 TEST_P(StorageTest, AStageIsUsedOnce) {
@@ -100,6 +132,7 @@ TEST_P(StorageTest, RanksTopAndNeighboursFollowTheBoard) {
     return int64_t(std::count_if(rows.begin(), rows.end(), [&](const std::pair<int64_t, int64_t>& r) { return r.first > s; }));
   };
   for (const auto& r : rows) EXPECT_EQ(Above(store.get(), 0, r.first), plainAbove(r.first));
+  EXPECT_EQ(Entries(store.get(), 0), 120);
   std::vector<std::pair<int64_t, int64_t>> order = rows;
   std::sort(order.begin(), order.end(), [](const std::pair<int64_t, int64_t>& x, const std::pair<int64_t, int64_t>& y) {
     return x.first != y.first ? x.first > y.first : x.second < y.second;
@@ -126,6 +159,7 @@ TEST_P(StorageTest, RanksTopAndNeighboursFollowTheBoard) {
   EXPECT_EQ(day.size(), 60u);
   for (const ScoreRow& s : day) EXPECT_EQ(s.day, 20001);
   EXPECT_EQ(Above(store.get(), 20001, 0), int64_t(std::count_if(day.begin(), day.end(), [](const ScoreRow& s) { return s.score > 0; })));
+  EXPECT_EQ(Entries(store.get(), 20001), 60);
 }
 
 TEST_P(StorageTest, HiddenAndDeletedScoresLeaveTheCounts) {
@@ -136,11 +170,14 @@ TEST_P(StorageTest, HiddenAndDeletedScoresLeaveTheCounts) {
   int64_t a1 = AddScore(store.get(), "a", "s1", 300);
   AddScore(store.get(), "a", "s2", 200);
   int64_t b1 = AddScore(store.get(), "b", "s3", 250);
+  AddScore(store.get(), "a", "s4", 0);
   EXPECT_EQ(Above(store.get(), 0, 100), 3);
+  EXPECT_EQ(Entries(store.get(), 0), 4);
   ASSERT_EQ(store->SetScoreHidden(a1, true), StoreResult::Ok);
   EXPECT_EQ(Above(store.get(), 0, 100), 2);
   ASSERT_EQ(store->SetPlayerHidden("a", true), StoreResult::Ok);
   EXPECT_EQ(Above(store.get(), 0, 100), 1);
+  EXPECT_EQ(Entries(store.get(), 0), 1);
   ScoreRow best;
   EXPECT_EQ(store->PlayerBest("a", 1, 0, &best), StoreResult::NotFound);
   // Showing the player brings back only the score that was not hidden by itself.
@@ -148,11 +185,14 @@ TEST_P(StorageTest, HiddenAndDeletedScoresLeaveTheCounts) {
   EXPECT_EQ(Above(store.get(), 0, 100), 2);
   ASSERT_EQ(store->PlayerBest("a", 1, 0, &best), StoreResult::Ok);
   EXPECT_EQ(best.score, 200);
+  EXPECT_EQ(Entries(store.get(), 0), 3);  // the zero score came back with its player
   ASSERT_EQ(store->DeleteScore(b1), StoreResult::Ok);
   EXPECT_EQ(Above(store.get(), 0, 100), 1);
   EXPECT_EQ(Above(store.get(), 20000, 100), 1);
+  EXPECT_EQ(Entries(store.get(), 20000), 2);
   ASSERT_EQ(store->DeletePlayer("a"), StoreResult::Ok);
   EXPECT_EQ(Above(store.get(), 0, 0), 0);
+  EXPECT_EQ(Entries(store.get(), 0), 0);
   PlayerRow gone;
   EXPECT_EQ(store->FindPlayer("a", &gone), StoreResult::NotFound);
   EXPECT_EQ(store->SetScoreHidden(999, true), StoreResult::NotFound);

@@ -96,5 +96,12 @@ TEST(RankBuckets, SumsMatchAPlainCount) {
       }
     EXPECT_EQ(sum, std::count_if(scores.begin(), scores.end(), [&](int64_t s) { return s > probe; })) << probe;
   }
+  int64_t all = 0;
+  for (const BucketRange& r : BucketRangesOfAll())
+    for (int64_t i = r.first; i <= r.last; ++i) {
+      auto found = buckets.find({r.level, i});
+      if (found != buckets.end()) all += found->second;
+    }
+  EXPECT_EQ(all, int64_t(scores.size()));
   for (const BucketRange& r : BucketRangesAbove(12345)) EXPECT_LE(r.last - r.first, 15);
 }

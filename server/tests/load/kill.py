@@ -91,9 +91,9 @@ for line in rows.splitlines():
 missing = [s for s in acked if s not in stored]
 twice = [s for s, ids in stored.items() if len(ids) != 1]
 wrong = [s for s in acked if s in stored and stored[s] != [acked[s]]]
-# The rank counts: the level-0 buckets of each board add up to its scores above 0.
+# The rank counts: the level-0 buckets of each board add up to its listed scores.
 def counted(day_clause, bucket_day):
-    scores = int(store.sql("SELECT COUNT(*) FROM scores WHERE listed = 1 AND score > 0" + day_clause) or 0)
+    scores = int(store.sql("SELECT COUNT(*) FROM scores WHERE listed = 1" + day_clause) or 0)
     buckets = int(store.sql("SELECT COALESCE(SUM(n), 0) FROM rank_buckets WHERE lvl = 0 AND day = %s" % bucket_day) or 0)
     return scores, buckets
 all_time = counted("", "0")

@@ -38,8 +38,9 @@ def fill(store, n, pg):
     for lvl in range(12):
         shift = "(score >> %d)" % (4 * lvl)
         for day in ("0", "day"):
+            # Level 0 keeps bucket 0 too (the zero scores), the others do not.
             store.sql("INSERT INTO rank_buckets (level, day, lvl, idx, n) SELECT level, %s, %d, %s, COUNT(*) FROM scores "
-                      "WHERE %s > 0 GROUP BY 1, 2, 3, 4" % (day, lvl, shift, shift))
+                      "WHERE %s >= %d GROUP BY 1, 2, 3, 4" % (day, lvl, shift, shift, 0 if lvl == 0 else 1))
     # A store in service has been vacuumed: the bulk load's hint bits set and no autovacuum of it
     # running under the measurement.
     store.sql("VACUUM ANALYZE" if pg else "ANALYZE")
@@ -68,12 +69,14 @@ def direct_rate(store, pg, statements, duration=seconds):
 
 
 def count_above_sql(score):
-    parts = []
-    for lvl in range(12):
-        idx = score >> (4 * lvl)
-        parts.append("SELECT n FROM rank_buckets WHERE level = 1 AND day = 0 AND lvl = %d AND idx BETWEEN %d AND %d"
-                     % (lvl, idx + 1, idx | 15))
-    return "SELECT COALESCE(SUM(n), 0) FROM (" + " UNION ALL ".join(parts) + ") AS above"
+    """The server's rank statement: the scores above one and the board's size, in one snapshot."""
+    def buckets(bounds):
+        parts = ["SELECT n FROM rank_buckets WHERE level = 1 AND day = 0 AND lvl = %d AND idx BETWEEN %d AND %d"
+                 % (lvl, low, high) for lvl, (low, high) in enumerate(bounds)]
+        return "SELECT COALESCE(SUM(n), 0) FROM (" + " UNION ALL ".join(parts) + ") AS b"
+    above = [((score >> (4 * lvl)) + 1, (score >> (4 * lvl)) | 15) for lvl in range(12)]
+    every = [(0 if lvl == 0 else 1, 15) for lvl in range(12)]
+    return "SELECT (%s), (%s)" % (buckets(above), buckets(every))
 
 
 def board(n):

@@ -3,11 +3,13 @@
 // level played in chromium to its end, accepted by the service with the score the game showed and
 // ranked on the high score page; the service worker's cache holds none of the service's answers. Then
 // the site without online.cfg (and a stale stored copy of it), and with a bad one: no request leaves
-// the site's origin.
+// the site's origin; a service that does not allow the site's origin, or answers too much, is said
+// in the log.
 // Usage: node online.js SITE_DIR SCORES_SERVER [SCREENSHOT_DIR]
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
+const http = require('http');
 const net = require('net');
 const os = require('os');
 const path = require('path');
@@ -266,6 +268,33 @@ async function offlineVisit(context, site, siteOrigin, before) {
   return { lines, config, stored, cached };
 }
 
+// A service that answers wrongly for a browser: without the CORS headers (as one that does not list
+// the site's origin), or with more than the client takes.
+function wrongService() {
+  let huge = false;
+  const server = http.createServer((req, res) => {
+    const cors = huge ? { 'Access-Control-Allow-Origin': req.headers.origin || '*',
+      'Access-Control-Allow-Headers': 'Authorization, Content-Type', 'Access-Control-Allow-Methods': 'GET, POST, PATCH' } : {};
+    if (req.method === 'OPTIONS') { res.writeHead(204, cors); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': 'application/json', ...cors });
+    if (!huge) { res.end('{}'); return; }
+    const chunk = Buffer.alloc(64 * 1024, 32);
+    for (let i = 0; i < 40; i++) res.write(chunk);  // 2.5 MiB, no length said beforehand
+    res.end();
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    server, url: `http://127.0.0.1:${server.address().port}`, setHuge(on) { huge = on; } })));
+}
+
+// A visit whose first request to the service fails as `pattern` says; the game goes on playing.
+async function failingVisit(context, site, pattern, what) {
+  const lines = consoleLines(context);
+  const page = await e2e.openGame(context, site);
+  await waitLine(lines, pattern, what);
+  await e2e.playToLevel(page);
+  await page.close({ runBeforeUnload: true });
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'velmarine-online-'));
   fs.chmodSync(work, 0o755);
@@ -303,6 +332,17 @@ async function main() {
     fs.writeFileSync(onlineFile, `address = ftp://127.0.0.1:${servicePort}\n`);
     const bad = await offlineVisit(context, site, siteOrigin);
     assert(bad.lines.some((l) => /Online scores off: .*line 1: /.test(l)), 'the bad line not said: ' + bad.lines.join('\n'));
+
+    e2e.step('online: a service that does not allow the site, one that answers too much');
+    const wrong = await wrongService();
+    try {
+      fs.writeFileSync(onlineFile, `address = ${wrong.url}\n`);
+      await failingVisit(context, site, /cannot be reached \(no answer: .*not allowed by the service\)/, 'CORS refusal');
+      wrong.setHuge(true);
+      await failingVisit(context, site, /cannot be reached \(the answer is over 1 MiB\)/, 'answer cut off');
+    } finally {
+      wrong.server.close();
+    }
     await context.close();
   } finally {
     await browser.close();

@@ -25,7 +25,8 @@ bool EndsWith(const std::string& s, const char* tail)
 bool IsStateFile(const std::string& path)
 {
     return path.compare(0, mirrored.size(), mirrored) == 0 && !EndsWith(path, ".tmp") &&
-           path.compare(mirrored.size(), 4, "Log/") != 0 && path.compare(mirrored.size(), std::string::npos, kSiteOnlineFile) != 0;
+           path.compare(mirrored.size(), 4, "Log/") != 0 &&
+           path.compare(mirrored.size(), std::string::npos, kSiteOnlineFile) != 0;
 }
 
 bool ReadWhole(const char* path, std::vector<uint8_t>* out)

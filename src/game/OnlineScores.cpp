@@ -441,13 +441,18 @@ void OnlineScores::ReadRank(int32_t level, int32_t score)
         e.latest = false;
     }
     resultLine.Clear();
-    rankLevel = level;
+    rankLevel = level;  // a continued game's level is not known: no line for it
     rankScore = score;
     Poll();
 }
 
 void OnlineScores::OnRank(int32_t status, const std::string& body)
 {
+    for (const Entry& e : outbox) {
+        if (e.latest) {
+            return;  // a newer level, sent since, has the line
+        }
+    }
     if (status != 200) {
         WriteLog(String("Online scores: no rank for the level (") + String(status, 10) + ")");
         return;

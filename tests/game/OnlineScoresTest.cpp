@@ -274,6 +274,21 @@ TEST(OnlineScores, LevelNotSentReadsItsRank)
     sending.scores->Poll();
     EXPECT_EQ("http://127.0.0.1:9/v1/scores", sending.sent.back().url);
     EXPECT_STREQ("World #7", sending.scores->GetResultLine().CStr());
+
+    // The other way round: the rank read is under way when a staged level ends; its answer is the
+    // older level's, and the page waits for the newer one's.
+    sending.answers.clear();
+    ASSERT_TRUE(sending.scores->TakeStage(&id, &seed));
+    sending.answers = {Stage("s3", 3)};
+    sending.scores->ReadRank(2, 80);
+    ASSERT_EQ("http://127.0.0.1:9/v1/boards/2/rank?score=80", sending.sent.back().url);
+    sending.scores->FinishLevel({'V', 'M'}, 300);
+    sending.answers = {Answer(200, "{\"rank\":9}")};
+    sending.scores->Poll();
+    EXPECT_TRUE(sending.scores->GetResultLine().IsEmpty());
+    sending.answers = {Answer(200, "{\"rank\":2}")};
+    sending.scores->Poll();
+    EXPECT_STREQ("World #2", sending.scores->GetResultLine().CStr());
 }
 
 }  // namespace

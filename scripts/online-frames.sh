@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # online-frames.sh: the longest frame of a whole level in the window, with "Data/Online.cfg" pointing
-# at a service that accepts and never answers, side by side with the same game without the file.
-# Each game runs on its own virtual X server; a click on Play and one on level 1 start the level; the
-# frame steps come from the game's own --record file.
-#   scripts/online-frames.sh BUILD [SECONDS]   (SECONDS of level: 310 plays it to its end)
+# at a service that cannot be reached, accepts and never answers, or answers slowly, side by side with
+# the same game without the file. Each game runs on its own virtual X server; a click on Play and one
+# on level 1 start the level; the frame steps come from the game's own --record file.
+#   scripts/online-frames.sh BUILD [SECONDS] [silent|unreachable|slow]
+#   (SECONDS of level: 310 plays it to its end; slow: each answer, a 503, comes after 4 s)
 set -u
 build=$(cd "$1" && pwd)
 seconds=${2:-310}
+mode=${3:-silent}
 work=$(mktemp -d /tmp/vm-online-frames-XXXXXX)
 pids=()
 cleanup() {
@@ -17,20 +19,37 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-silent=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -c "
-import socket, time
-s = socket.socket(); s.bind(('127.0.0.1', $silent)); s.listen(16); held = []
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+case $mode in
+  silent)
+    python3 -c "
+import socket
+s = socket.socket(); s.bind(('127.0.0.1', $port)); s.listen(16); held = []
 while True: held.append(s.accept()[0])
 " &
-pids+=($!)
+    pids+=($!) ;;
+  slow)
+    python3 -c "
+import http.server, socketserver, time
+class Slow(http.server.BaseHTTPRequestHandler):
+    def answer(self):
+        time.sleep(4)
+        self.send_response(503); self.send_header('Content-Length', '0'); self.end_headers()
+    do_GET = do_POST = do_PATCH = answer
+    def log_message(self, *a): pass
+socketserver.ThreadingTCPServer(('127.0.0.1', $port), Slow).serve_forever()
+" &
+    pids+=($!) ;;
+  unreachable) ;;  # nothing listens on the port
+  *) fail "mode: silent, unreachable or slow, not $mode" ;;
+esac
 
 start_game() {  # NAME: its folder, X server and game; sets the window id in $NAME.window
   local name=$1
   mkdir -p "$work/$name/Log" "$work/$name.run"
   chmod 700 "$work/$name.run"
   cp -r "$build/Data" "$work/$name/Data"
-  [ "$name" = online ] && printf 'address = http://127.0.0.1:%s\n' "$silent" >"$work/$name/Data/Online.cfg"
+  [ "$name" = online ] && printf 'address = http://127.0.0.1:%s\n' "$port" >"$work/$name/Data/Online.cfg"
   Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/$name.display" >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$work/$name.display" ] && break; sleep 0.1; done
@@ -68,6 +87,6 @@ for name in plain online; do
   if [ "$(head -c 4 "$work/$name/Data/Continue.dat" 2>/dev/null)" = "QTX " ]; then state="left in play (saved)"
   elif [ -e "$work/$name/Data/Highscore.dat" ] || [ -e "$work/$name/Data/Continue.dat" ]; then state="played to its end"
   else state="never started"; fi
-  echo "$name: longest frame step and frames: $longest; the level: $state"
+  echo "$name ($mode): longest frame step and frames: $longest; the level: $state"
 done
 grep -h "Online scores" "$work"/online/Log/* | head -3

@@ -1,6 +1,7 @@
 // shell.js: the page around the game: the screen's size in whole device pixels, the download with its
 // progress (or what failed, and Retry), the notices over the screen and beside it, the paused sign, and
-// the offline copy (service worker). Loads velmarine.js once its .wasm and .data are in.
+// the offline copy (service worker). Loads velmarine.js once its .wasm and .data are in, and the site's
+// online.cfg, if it has one.
 (function() {
   'use strict';
   var $ = function(id) { return document.getElementById(id); };
@@ -160,6 +161,19 @@
     document.body.appendChild(script);
   }
 
+  // The site opts in to the online scores with an online.cfg beside this page; its bytes become the
+  // game's online file for this visit. No such file (404) or no answer: the game has no online path,
+  // and the page asks nothing of any other site.
+  function onlineConfig() {
+    return fetch('online.cfg', {cache: 'no-cache', credentials: 'same-origin'}).then(function(response) {
+      return response.ok ? response.arrayBuffer() : null;
+    }).then(function(bytes) {
+      Module['vmOnlineConfig'] = bytes ? new Uint8Array(bytes) : null;  // checked by the game, as on the desktop
+    }, function() {
+      Module['vmOnlineConfig'] = null;
+    });
+  }
+
   // Each part is asked for once; one that failed is fetched again by the next load.
   function want(part, size, keep) {
     if (!part.promise) {
@@ -179,7 +193,8 @@
       });
     });
     var data = want(parts.data, sizes.data, function(bytes) { parts.data.bytes = bytes; });
-    Promise.all([wasm, data]).then(function() { loading = false; startGame(); }, function(e) { fail(e.message, load); });
+    Promise.all([wasm, data, onlineConfig()]).then(function() { loading = false; startGame(); },
+                                                   function(e) { fail(e.message, load); });
   }
 
   $('full').addEventListener('click', function() { if (Module['vmToggleFullScreen']) Module['vmToggleFullScreen'](); });

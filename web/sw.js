@@ -4,6 +4,7 @@
 const version = '@VM_SITE_VERSION@';
 const files = [@VM_SITE_FILES@];
 const cacheName = 'velmarine-' + version;
+const onlineFile = 'online.cfg';  // the site's opt-in to the online scores, when it has one
 
 self.addEventListener('install', (event) => {
   // Each file checked with the server (no stale copy from the HTTP cache under the new version).
@@ -19,7 +20,17 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// Only the site's own files come from the cache; every other request goes to the network untouched.
+// The site's online.cfg: the network first, so a site that adds or removes it is heard on the next
+// visit; the last copy served only while there is no network.
+function onlineConfig(request) {
+  return caches.open(cacheName).then((cache) => fetch(request).then((response) => {
+    if (response.ok) return cache.put(onlineFile, response.clone()).then(() => response);
+    return cache.delete(onlineFile).then(() => response);
+  }, (failure) => cache.match(onlineFile).then((hit) => hit || Promise.reject(failure))));
+}
+
+// Only the site's own files come from the cache. Every other request (another origin, the online score
+// service wherever it lives, anything not a GET) goes to the network untouched and is never stored.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
@@ -29,6 +40,10 @@ self.addEventListener('fetch', (event) => {
   let name = url.pathname.substring(scope.pathname.length);
   if (request.mode === 'navigate' && name === '') name = 'index.html';
   else if (url.search) return;
+  if (name === onlineFile) {
+    event.respondWith(onlineConfig(request));
+    return;
+  }
   if (!files.includes(name)) return;
   event.respondWith(caches.open(cacheName)
     .then((cache) => cache.match(name))

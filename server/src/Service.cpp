@@ -18,6 +18,7 @@ namespace {
 const int64_t kDayMs = 86400000;
 const int kMaxTop = 100;
 const int kMaxAround = 25;
+const int64_t kMaxQueryScore = 999999999999999999;  // the 18 digits a query number may have
 
 ApiResponse Refuse(int status, const char* code, const std::string& message) {
   ApiResponse r;
@@ -350,7 +351,21 @@ ApiResponse Service::Board(const std::string& rest, const ApiRequest& r) {
   std::string what = rest.substr(slash + 1);
   if (what == "top") return TopOf(level, r);
   if (what == "around") return Around(level, r);
+  if (what == "rank") return RankOf(level, r);
   return Refuse(404, "not_found", "no such request");
+}
+
+// Where a score would stand, for a client that keeps its scores to itself: the all-time board and
+// today's (the service's day), each with its size as it stands.
+ApiResponse Service::RankOf(int level, const ApiRequest& r) {
+  int64_t score = 0;
+  if (!r.query.count("score") || !QueryNumber(r, "score", 0, kMaxQueryScore, 0, &score))
+    return Refuse(400, "malformed", "score is a number, 0 or more");
+  int64_t today = NowMs() / kDayMs;
+  BoardRank all, daily;
+  if (!Rank(level, 0, score, &all) || !Rank(level, today, score, &daily)) return StoreDown();
+  return Answer(200, {{"level", level}, {"score", score}, {"day", DayText(today)}, {"rank", all.rank},
+                      {"entries", all.entries}, {"day_rank", daily.rank}, {"day_entries", daily.entries}});
 }
 
 ApiResponse Service::TopOf(int level, const ApiRequest& r) {

@@ -56,6 +56,7 @@ class Service {
   ApiResponse ScoreById(const std::string& id);
   ApiResponse TopOf(int level, const ApiRequest& r);
   ApiResponse Around(int level, const ApiRequest& r);
+  ApiResponse RankOf(int level, const ApiRequest& r);
   ApiResponse Best(const std::string& playerId, const ApiRequest& r);
   ApiResponse Board(const std::string& rest, const ApiRequest& r);
   ApiResponse Authenticated(const ApiRequest& r);

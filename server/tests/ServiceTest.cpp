@@ -215,6 +215,14 @@ TEST_P(ServiceTest, RanksComeWithTheSizeOfTheirBoard) {
   json day = Body(Call("GET", "/v1/boards/1/around", "", "", {{"score", id}, {"day", late["day"].get<std::string>()}}));
   ASSERT_EQ(day["entries"].size(), 1u);
   EXPECT_EQ(day["entries"][0]["entries"], 1);
+  // Where a score not sent would stand: the boards as they are, today's by the service's clock.
+  json would = Body(Call("GET", "/v1/boards/1/rank", "", "", {{"score", "200"}}));
+  EXPECT_EQ(would, json({{"level", 1}, {"score", 200}, {"day", late["day"]}, {"rank", 2}, {"entries", 3},
+                         {"day_rank", 1}, {"day_entries", 1}}));
+  EXPECT_EQ(Body(Call("GET", "/v1/boards/2/rank", "", "", {{"score", "5"}}))["entries"], 0);
+  for (const char* bad : {"", "-1", "x", "1e3"})
+    EXPECT_EQ(Call("GET", "/v1/boards/1/rank", "", "", {{"score", bad}}).status, 400) << bad;
+  EXPECT_EQ(Call("GET", "/v1/boards/1/rank").status, 400);
 }
 
 TEST_P(ServiceTest, ATopAnswerFollowsChangesMadeByAnotherServer) {

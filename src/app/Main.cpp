@@ -125,8 +125,29 @@ bool TakesValue(const std::string& flag)
            flag == "--record" || flag == "--stage-seed" || flag == "--level-record" || flag == "--stage-id";
 }
 
-// Applies one flag with its value (null for a flag without one); 0, or the exit status after the message.
-int ApplyFlag(const std::string& flag, const char* value, Options* o)
+// A file to be written: a name that is not a folder, in a folder that exists.
+bool WritableFileName(const char* value)
+{
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::path(value).parent_path();
+    return *value && !std::filesystem::is_directory(value, ec) &&
+           (folder.empty() || std::filesystem::is_directory(folder, ec));
+}
+
+bool ParseSeed(const char* value, uint32_t* seed)
+{
+    uint64_t number = 0;
+    if (!ParseWhole(value, 0xFFFFFFFFu, &number)) {
+        return false;
+    }
+    *seed = static_cast<uint32_t>(number);
+    return true;
+}
+
+const int kNotThisFlag = -1;
+
+// The flags of how the game shows itself and what it tells; kNotThisFlag for the others.
+int ApplyShowFlag(const std::string& flag, const char* value, Options* o)
 {
     uint64_t number = 0;
     if (flag == "--help" || flag == "-h") {
@@ -144,11 +165,25 @@ int ApplyFlag(const std::string& flag, const char* value, Options* o)
         }
         o->window.scale = static_cast<int32_t>(number);
         o->windowFlags = true;
-    } else if (flag == "--seed") {
-        if (!ParseWhole(value, 0xFFFFFFFFu, &number)) {
+    } else if (flag == "--record") {
+        if (!WritableFileName(value)) {
+            return Usage(std::string("--record needs a file in an existing folder, not '") + value + "'");
+        }
+        o->window.recordPath = value;
+        o->windowFlags = true;
+    } else {
+        return kNotThisFlag;
+    }
+    return 0;
+}
+
+// The flags of what is played: the data, the seeds, the clock step, the script, the level's recording.
+int ApplyPlayFlag(const std::string& flag, const char* value, Options* o)
+{
+    if (flag == "--seed") {
+        if (!ParseSeed(value, &o->seed)) {
             return Usage(std::string("--seed needs a whole number from 0 to 4294967295, not '") + value + "'");
         }
-        o->seed = static_cast<uint32_t>(number);
         o->seedSet = true;
     } else if (flag == "--dt") {
         if (!ParseStep(value, &o->run.dtNumerator, &o->run.dtDenominator)) {
@@ -156,26 +191,13 @@ int ApplyFlag(const std::string& flag, const char* value, Options* o)
                          "'");
         }
         o->dtSet = true;
-    } else if (flag == "--record") {
-        std::error_code ec;
-        std::filesystem::path folder = std::filesystem::path(value).parent_path();
-        if (!*value || std::filesystem::is_directory(value, ec) ||
-            (!folder.empty() && !std::filesystem::is_directory(folder, ec))) {
-            return Usage(std::string("--record needs a file in an existing folder, not '") + value + "'");
-        }
-        o->window.recordPath = value;
-        o->windowFlags = true;
     } else if (flag == "--stage-seed") {
-        if (!ParseWhole(value, 0xFFFFFFFFu, &number)) {
+        if (!ParseSeed(value, &o->stageSeed)) {
             return Usage(std::string("--stage-seed needs a whole number from 0 to 4294967295, not '") + value + "'");
         }
-        o->stageSeed = static_cast<uint32_t>(number);
         o->stageSeedSet = true;
     } else if (flag == "--level-record") {
-        std::error_code ec;
-        std::filesystem::path folder = std::filesystem::path(value).parent_path();
-        if (!*value || std::filesystem::is_directory(value, ec) ||
-            (!folder.empty() && !std::filesystem::is_directory(folder, ec))) {
+        if (!WritableFileName(value)) {
             return Usage(std::string("--level-record needs a file in an existing folder, not '") + value + "'");
         }
         o->levelRecord = value;
@@ -197,9 +219,19 @@ int ApplyFlag(const std::string& flag, const char* value, Options* o)
         }
         o->data = value;
     } else {
-        return Usage("unknown flag '" + flag + "'");
+        return kNotThisFlag;
     }
     return 0;
+}
+
+// Applies one flag with its value (null for a flag without one); 0, or the exit status after the message.
+int ApplyFlag(const std::string& flag, const char* value, Options* o)
+{
+    int status = ApplyShowFlag(flag, value, o);
+    if (status == kNotThisFlag) {
+        status = ApplyPlayFlag(flag, value, o);
+    }
+    return status == kNotThisFlag ? Usage("unknown flag '" + flag + "'") : status;
 }
 
 // Flags that make sense only together, or only apart.

@@ -328,6 +328,11 @@ void GameplayScene::EndLevel()
     game->SetScoreNews(1);
     RemoveContinueFile();
     FinishRecording();
+    // A new level not sent still learns where it stands (a continued one's level is not known here).
+    OnlineScores* online = game->GetOnline();
+    if (online && !staged && game->GetLevelNumber() >= 1) {
+        online->ReadRank(game->GetLevelNumber(), rules.GetBoard()->Score());
+    }
     RequestScene(kSceneHighScore);
 }
 

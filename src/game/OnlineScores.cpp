@@ -119,6 +119,25 @@ String Grouped(int64_t n)
     return String(out.c_str());
 }
 
+// "World #12 of 3,456, today #3" from a rank answer: the size when the service says it, today when
+// it gives a day rank; "World: sent" for a hidden player's score, which has no rank. `joining`: the
+// score is not on the board, whose size it would add to.
+String RankLine(const std::string& body, int64_t joining)
+{
+    int64_t rank = 0, entries = 0, dayRank = 0;
+    if (!JsonNumber(body, "rank", &rank)) {
+        return "World: sent";
+    }
+    String line = String("World #") + Grouped(rank);
+    if (JsonNumber(body, "entries", &entries) && entries + joining >= rank) {
+        line.Append(String(" of ") + Grouped(entries + joining));
+    }
+    if (JsonNumber(body, "day_rank", &dayRank)) {
+        line.Append(String(", today #") + Grouped(dayRank));
+    }
+    return line;
+}
+
 bool ReadWhole(const String& path, int64_t limit, std::string* bytes)
 {
     FileInputStream in;
@@ -152,6 +171,8 @@ OnlineScores::OnlineScores(const OnlineConfig& settings, HttpClient* http, bool 
       haveStage(false),
       stageSeed(0),
       stageTakenAt(0),
+      rankLevel(0),
+      rankScore(0),
       retryAt(0),
       retryPause(0),
       retryWaiting(false),
@@ -215,10 +236,19 @@ void OnlineScores::Poll()
 
 void OnlineScores::StartDue()
 {
-    if (!config.send || (retryWaiting && static_cast<int32_t>(PlatGetRealTickCount() - retryAt) < 0)) {
+    if (retryWaiting && static_cast<int32_t>(PlatGetRealTickCount() - retryAt) < 0) {
         return;
     }
     retryWaiting = false;
+    if (rankLevel > 0) {
+        std::string path = "/v1/boards/" + std::to_string(rankLevel) + "/rank?score=" + std::to_string(rankScore);
+        rankLevel = 0;  // asked once: without an answer the page has no line
+        StartRequest(kAskRank, "GET", path, "");
+        return;
+    }
+    if (!config.send) {
+        return;
+    }
     if (haveStage && PlatGetRealTickCount() - stageTakenAt > kStageMaxAge) {
         haveStage = false;
         WriteLog("Online scores: the stage in hand is over an hour old; asking for a fresh one");
@@ -272,6 +302,8 @@ void OnlineScores::TakeAnswer()
         OnStage(answer.status, answer.body);
     } else if (what == kAskScore) {
         OnScore(answer.status, answer.body);
+    } else if (what == kAskRank) {
+        OnRank(answer.status, answer.body);
     }
 }
 
@@ -348,7 +380,6 @@ void OnlineScores::OnScore(int32_t status, const std::string& body)
         return;
     }
     bool latest = outbox.front().latest;
-    int64_t rank = 0, dayRank = 0;
     std::string code;
     if (status == 422 && JsonText(body, "error", &code) && code == "too_soon") {
         // The service's clock says the level was sent sooner than it lasts: kept, and tried later.
@@ -356,15 +387,7 @@ void OnlineScores::OnScore(int32_t status, const std::string& body)
         return;
     }
     if (status == 200) {
-        String line = "World";
-        if (JsonNumber(body, "rank", &rank)) {
-            line = String("World #") + Grouped(rank);
-            if (JsonNumber(body, "day_rank", &dayRank)) {
-                line.Append(String(", today #") + Grouped(dayRank));
-            }
-        } else {
-            line.Append(": sent");
-        }
+        String line = RankLine(body, 0);
         WriteLog(String("Online scores: level accepted, ") + line);
         if (latest) {
             resultLine = line;
@@ -410,6 +433,27 @@ void OnlineScores::FinishLevel(const std::vector<uint8_t>& recording, int32_t sc
     String finished = String("Online scores: level finished with score ") + String(score, 10);
     WriteLog(finished + (WriteOutbox() ? ", in the outbox" : ", not kept past this run (the outbox cannot be written)"));
     Poll();
+}
+
+void OnlineScores::ReadRank(int32_t level, int32_t score)
+{
+    for (Entry& e : outbox) {
+        e.latest = false;
+    }
+    resultLine.Clear();
+    rankLevel = level;
+    rankScore = score;
+    Poll();
+}
+
+void OnlineScores::OnRank(int32_t status, const std::string& body)
+{
+    if (status != 200) {
+        WriteLog(String("Online scores: no rank for the level (") + String(status, 10) + ")");
+        return;
+    }
+    resultLine = RankLine(body, 1);
+    WriteLog(String("Online scores: the level's score would stand ") + resultLine);
 }
 
 bool OnlineScores::ReadPlayer()

@@ -44,7 +44,10 @@ public:
     // A level played to its end on a stage: its recording (the docs/level-recording.md form) and
     // score go into the outbox; the result line waits for this level's answer.
     void FinishLevel(const std::vector<uint8_t>& recording, int32_t score);
-    // The high score page's first line for the last level sent: "World #12, today #3", or
+    // A level played to its end and not sent (send = no, or no stage in hand): the result line is
+    // asked for where its score would stand on the level's boards, once.
+    void ReadRank(int32_t level, int32_t score);
+    // The high score page's first line for the last level sent: "World #12 of 3,456, today #3", or
     // "Not sent: " and the reason; empty while it is on its way, or when there is none.
     const String& GetResultLine() const { return resultLine; }
 
@@ -54,7 +57,7 @@ private:
         std::string recording;  // base64
         bool latest;            // the level the result line waits for
     };
-    enum Asking { kAskNothing, kAskPlayer, kAskRename, kAskStage, kAskScore };
+    enum Asking { kAskNothing, kAskPlayer, kAskRename, kAskStage, kAskScore, kAskRank };
 
     OnlineScores(const OnlineScores&) = delete;
     OnlineScores& operator=(const OnlineScores&) = delete;
@@ -65,6 +68,7 @@ private:
     void OnRename(int32_t status, const std::string& body);
     void OnStage(int32_t status, const std::string& body);
     void OnScore(int32_t status, const std::string& body);
+    void OnRank(int32_t status, const std::string& body);
     void Unreachable(const std::string& why);
     void StartDue();
     bool ReadPlayer();
@@ -87,6 +91,9 @@ private:
     std::string stageId;
     uint32_t stageSeed;
     uint32_t stageTakenAt;  // real ticks when it came
+    // The rank read asked for, when rankLevel > 0.
+    int32_t rankLevel;
+    int32_t rankScore;
     // Sending: the outbox (oldest first) and the pause before the next try.
     std::vector<Entry> outbox;
     uint32_t retryAt;

@@ -30,7 +30,7 @@ public:
     virtual void Wait(uint32_t ticket, uint32_t ms) = 0;
 };
 
-// The build's client maker, set by the program at start-up (none in the browser build yet).
+// The build's client maker, set by the program at start-up (libcurl's, or the page's fetch in the browser).
 typedef HttpClient* (*HttpClientMaker)();
 void PlatSetHttpClientMaker(HttpClientMaker maker);
 // A new client, or null when this build has none.

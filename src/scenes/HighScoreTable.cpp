@@ -186,8 +186,10 @@ bool HighScoreTables::Save(const String& path)
     if (!out.Open(path)) {
         return false;
     }
-    // Under the lock: what another game saved since this one read the file is kept.
-    if (ReadFile(path) == kHighScoreFileUnreadable) {
+    // Under the lock: what another game saved since this one read the file is kept. A file that cannot
+    // be read now is left alone, and the page goes on showing the tables it had.
+    HighScoreTables onDisk;
+    if (onDisk.ReadFile(path) == kHighScoreFileUnreadable || !TakeTables(onDisk)) {
         out.Abandon();
         return false;
     }
@@ -197,6 +199,20 @@ bool HighScoreTables::Save(const String& path)
         return false;
     }
     return out.Commit();
+}
+
+bool HighScoreTables::TakeTables(const HighScoreTables& from)
+{
+    for (int32_t t = 0; t < kLevels; ++t) {
+        tables[t].Clear();
+        for (int32_t i = 0; i < from.tables[t].Count(); ++i) {
+            const HighScoreEntry& e = from.tables[t].Get(i);
+            if (!tables[t].Append(e.score, e.name)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void HighScoreTables::FileNewEntries()

@@ -71,6 +71,7 @@ public:
     // it holds (the defaults when it is missing or damaged) and the result written back, so a score
     // another game saved meanwhile stays. The tables become the written ones. False when it could not
     // be written (reported), or the file is unreadable (reported when found; left as it is).
+    // The tables shown stay as they were when the file is unreadable.
     bool Save(const String& path);
     // The fifteen entries as the file holds them, from or to any stream; Read changes nothing
     // unless the stream held all fifteen.
@@ -98,6 +99,7 @@ private:
 
     int32_t WritePage(char* out, const BitmapFont* font, int32_t width) const;
     HighScoreFileState ReadFile(const String& path);
+    bool TakeTables(const HighScoreTables& from);  // false when memory ran out partway
     void FileNewEntries();
     void Place(int32_t table, int32_t score, const String& name);  // File without noting it as new
 

@@ -153,7 +153,7 @@ cmp -s "$work/ref/page.png" "$work/offline.png" || fail "the page with the servi
 cp "$work/g/Data/OnlineOutbox.dat" "$work/outbox.kept"
 start_server 400
 play g "$visit"
-grep -q "level accepted, World #1, today #1" "$work/g.log" || fail "not accepted: $(cat "$work/g.log")"
+grep -q "level accepted, World #1 of 1, today #1" "$work/g.log" || fail "not accepted: $(cat "$work/g.log")"
 [ "$(entries g)" = 0 ] || fail "the outbox kept an accepted level"
 curl -fs "http://127.0.0.1:$port/v1/boards/1/top" | grep -q "\"score\":$score}" ||
   fail "the board does not hold the score the game showed ($score)"
@@ -173,7 +173,23 @@ grep -q "level refused" "$work/g.log" || fail "the changed claim was not refused
 cmp -s "$work/g/page.png" "$work/ranked.png" && fail "the page shows no refusal"
 cmp -s "$work/g/page.png" "$work/offline.png" && fail "the page shows no refusal line"
 echo "refused: $(sed -n 's/.*level refused //p' "$work/g.log")"
-if [ -n "${VM_ONLINE_SHOTS:-}" ]; then cp "$work/ranked.png" "$work/g/page.png" "$VM_ONLINE_SHOTS/"; fi
+
+# send = no: nothing is sent and no player registered, but the level learns where it would stand.
+folder reader "http://127.0.0.1:$port"
+printf 'send = no\n' >>"$work/reader/Data/Online.cfg"
+{ cat "$level"; printf 'shot page.png\n'; } >"$work/read.txt"
+play reader "$work/read.txt"
+grep -Eq "would stand World #[12] of 2, today #[12]$" "$work/reader.log" || fail "send = no read no rank: $(cat "$work/reader.log")"
+[ -e "$work/reader/Data/OnlinePlayer.dat" ] || [ -e "$work/reader/Data/OnlineOutbox.dat" ] &&
+  fail "send = no registered a player or kept an outbox"
+folder unread
+play unread "$work/read.txt"
+cmp -s "$work/reader/page.png" "$work/unread/page.png" && fail "the page of send = no shows no rank line"
+echo "send = no: $(sed -n 's/.*would stand //p' "$work/reader.log")"
+if [ -n "${VM_ONLINE_SHOTS:-}" ]; then
+  cp "$work/ranked.png" "$work/g/page.png" "$VM_ONLINE_SHOTS/"
+  cp "$work/reader/page.png" "$VM_ONLINE_SHOTS/would-stand.png"
+fi
 stop_server
 
 # A listener that accepts and never answers: the window game closes within a second of SIGTERM.

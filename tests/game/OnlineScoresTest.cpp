@@ -68,11 +68,12 @@ struct Online {
     std::vector<Sent> sent;
     OnlineScores* scores = nullptr;
 
-    void Make(const char* name = "")
+    void Make(const char* name = "", bool send = true)
     {
         OnlineConfig config;
         config.address = "http://127.0.0.1:9";
         config.name = name;
+        config.send = send;
         delete scores;
         scores = new OnlineScores(config, new ScriptedClient(&answers, &sent), false);
     }
@@ -123,12 +124,13 @@ TEST(OnlineScores, StageInHandThenOutboxUntilTheScore)
     EXPECT_TRUE(o.scores->GetResultLine().IsEmpty());
 
     // A later run reads the outbox and sends it (base64 of the recording) once the stage is in hand.
-    o.answers = {Stage("s2", 7), Answer(200, "{\"day\":\"2027-01-03\",\"id\":5,\"rank\":1234,\"day_rank\":3}")};
+    o.answers = {Stage("s2", 7), Answer(200, "{\"day\":\"2027-01-03\",\"id\":5,\"rank\":1234,\"day_rank\":3,"
+                                                   "\"entries\":3456,\"day_entries\":40}")};
     o.Make();
     o.scores->Start("ANN");
     ASSERT_EQ(5u, o.sent.size());
     EXPECT_EQ("{\"recording\":\"Vk1MUgE=\",\"score\":1234}", o.sent[4].body);
-    EXPECT_STREQ("World #1,234, today #3", o.scores->GetResultLine().CStr());
+    EXPECT_STREQ("World #1,234 of 3,456, today #3", o.scores->GetResultLine().CStr());
     EXPECT_EQ(0, OutboxLines(folder));
 }
 
@@ -232,6 +234,46 @@ TEST(OnlineScores, DamagedOutboxLinesAreSkipped)
     EXPECT_NE(std::string::npos, o.sent[2].body.find("\"AAEC\",\"score\":5"));
     EXPECT_NE(std::string::npos, o.sent[3].body.find("\"AAA=\",\"score\":9"));
     EXPECT_STREQ("World #1", o.scores->GetResultLine().CStr());  // the newest level's answer
+}
+
+// A level not sent (send = no, or played without a stage) reads where its score would stand, once,
+// without registering; the line is its own even when an older level's answer comes after it.
+TEST(OnlineScores, LevelNotSentReadsItsRank)
+{
+    ScratchFolder folder;
+    Online o;
+    o.Make("", false);
+    o.scores->Start("ANN");
+    EXPECT_TRUE(o.sent.empty());  // send = no: no player, no stage
+    o.answers = {Answer(200, "{\"level\":3,\"rank\":12,\"entries\":3456,\"day_rank\":3,\"day_entries\":40}")};
+    o.scores->ReadRank(3, 500);
+    ASSERT_EQ(1u, o.sent.size());
+    EXPECT_EQ("GET", o.sent[0].method);
+    EXPECT_EQ("http://127.0.0.1:9/v1/boards/3/rank?score=500", o.sent[0].url);
+    EXPECT_STREQ("World #12 of 3,457, today #3", o.scores->GetResultLine().CStr());  // with it on the board
+    o.answers = {NoAnswer()};
+    o.scores->ReadRank(1, 20);
+    EXPECT_TRUE(o.scores->GetResultLine().IsEmpty());  // offline: no line, and it is not asked again
+    o.scores->Poll();
+    EXPECT_EQ(2u, o.sent.size());
+
+    // Sending on: a staged level is on its way when an unstaged one ends; the staged one's answer
+    // does not take the newer level's line.
+    ScratchFolder other;
+    Online sending;
+    sending.answers = {kPlayer, Stage("s1", 1)};
+    sending.Make();
+    sending.scores->Start("ANN");
+    String id;
+    uint32_t seed = 0;
+    ASSERT_TRUE(sending.scores->TakeStage(&id, &seed));
+    sending.scores->FinishLevel({'V', 'M'}, 100);  // under way: nothing scripted for it yet
+    // The next stage comes, then the rank read's answer, then the staged level's.
+    sending.answers = {Stage("s2", 2), Answer(200, "{\"rank\":7}"), Answer(200, "{\"rank\":1}")};
+    sending.scores->ReadRank(2, 90);
+    sending.scores->Poll();
+    EXPECT_EQ("http://127.0.0.1:9/v1/scores", sending.sent.back().url);
+    EXPECT_STREQ("World #7", sending.scores->GetResultLine().CStr());
 }
 
 }  // namespace

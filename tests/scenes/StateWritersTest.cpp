@@ -230,6 +230,36 @@ TEST_F(StateWriters, WithoutTheLockFilesStayWholeAndTheLossIsSaid)
     }
 }
 
+// The file turns unreadable once the save holds the lock (another program put something else in its
+// place): it is not written over, and the tables shown keep their scores, the one to file included.
+fs::path spoiled;
+
+void SpoilTheFileOnLock(SafeFileStep step, const String&)
+{
+    if (step == kSafeFileLocked) {
+        fs::remove(spoiled);
+        fs::create_directories(spoiled);  // opens, but reads fail
+    }
+}
+
+TEST(StateFolder, FileUnreadableAtSaveKeepsTheTablesShown)
+{
+    ScratchFolder folder;
+    FileScore(0, 150000, "AAA");
+    HighScoreTables tables;
+    tables.Load(Path("Highscore.dat"));
+    tables.File(0, 160000, "BBB");
+    spoiled = folder / "Data/Highscore.dat";
+    SetSafeFileStepHook(SpoilTheFileOnLock);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(tables.Save(Path("Highscore.dat")));
+    testing::internal::GetCapturedStderr();
+    SetSafeFileStepHook(nullptr);
+    EXPECT_TRUE(fs::is_directory(folder / "Data/Highscore.dat"));
+    EXPECT_TRUE(Holds(tables, 0, 150000, "AAA"));
+    EXPECT_TRUE(Holds(tables, 0, 160000, "BBB"));
+}
+
 // Temporaries that dead writers left are removed by the next writer that holds the lock; one that a
 // live writer without the lock holds is never removed by a writer without it either.
 TEST(StateFolder, StaleTemporariesGoWithTheLockOnly)

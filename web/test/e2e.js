@@ -696,4 +696,8 @@ async function main() {
   console.log('web e2e passed: ' + JSON.stringify(figures));
 }
 
-main().catch((e) => { console.error(e); process.exit(1); });
+// The online test (online.js) plays through the same helpers.
+module.exports = { startServer, stopServer, get, openGame, waitScene, tap, tapTwice, canvasPixels, findPair,
+  playToLevel, enterLevel, step, chromiumPath, siteFiles };
+
+if (require.main === module) main().catch((e) => { console.error(e); process.exit(1); });

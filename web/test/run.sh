@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # run.sh: the browser build's checks: the headless game as WebAssembly under Node gives the native run's
-# screenshots and state files byte for byte, and the site passes its end-to-end test in chromium.
+# screenshots and state files byte for byte, and the site passes its end-to-end test in chromium, its
+# online scores played against the native build's velmarine-scores among them.
 # Usage: web/test/run.sh [NATIVE_BUILD] [WEB_BUILD]; both built beforehand (make build web): the site is
 # WEB_BUILD/site, the headless WebAssembly game WEB_BUILD/cmake/velmarine-headless.js.
 set -euo pipefail
@@ -30,3 +31,8 @@ echo "parity: $shots screenshots and every state file the same under WebAssembly
 # browser is the system's. The whole run has a time limit of its own.
 cd "$root/web/test"
 timeout 600 node e2e.js "$web/site" ${WEB_E2E_ARGS:-}
+
+# The online scores: the page on one loopback origin, the real service on another. The high score
+# pages it shows are kept in WEB_BUILD/online-shots/ to look at.
+mkdir -p "$web/online-shots"
+timeout 300 node online.js "$web/site" "$native/velmarine-scores" "$web/online-shots"

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
 #include "platform/web/WebBridge.h"
 #include "platform/web/WebDisplay.h"
 #include "platform/web/WebHost.h"
+#include "platform/web/WebHttpClient.h"
 #include "platform/web/WebStore.h"
 #include "platform/web/WebWaveOut.h"
 #include "platform/web/WebWindow.h"
@@ -104,6 +106,7 @@ int WebHostRun(const WebGame& run)
     PlatSetWindowBackend(&window);
     PlatSetDisplayBackend(&display);
     PlatSetWaveOutBackend(&audio);
+    PlatSetHttpClientMaker(CreateWebHttpClient);
     Start();
     return 0;
 }

@@ -13,6 +13,9 @@ namespace {
 
 std::string mirrored;  // the folder with a trailing '/'
 
+// The site's opt-in to the online scores is the page's to give on each visit, never the storage's.
+const char kSiteOnlineFile[] = "Data/Online.cfg";
+
 bool EndsWith(const std::string& s, const char* tail)
 {
     std::string t(tail);
@@ -22,7 +25,8 @@ bool EndsWith(const std::string& s, const char* tail)
 bool IsStateFile(const std::string& path)
 {
     return path.compare(0, mirrored.size(), mirrored) == 0 && !EndsWith(path, ".tmp") &&
-           path.compare(mirrored.size(), 4, "Log/") != 0;
+           path.compare(mirrored.size(), 4, "Log/") != 0 &&
+           path.compare(mirrored.size(), std::string::npos, kSiteOnlineFile) != 0;
 }
 
 bool ReadWhole(const char* path, std::vector<uint8_t>* out)
@@ -61,7 +65,13 @@ void Changed(const char* realPath, bool gone)
 
 }  // namespace
 
-int WebStoreRestore(const char* folder) { return vm_web_store_restore(folder); }
+int WebStoreRestore(const char* folder)
+{
+    std::string online = std::string(folder) + "/" + kSiteOnlineFile;
+    int restored = vm_web_store_restore(folder, online.c_str());
+    vm_web_online_config(online.c_str());
+    return restored;
+}
 
 void WebStoreMirror(const char* folder)
 {

@@ -1,6 +1,7 @@
 // library.js: the page side of the web backend: the canvas, the pointer as the stylus, the state files
-// in localStorage, and Web Audio devices whose finished buffers the game collects. The page's own
-// script (VmPage, shell.js) sizes the canvas and shows the notices.
+// in localStorage, Web Audio devices whose finished buffers the game collects, and the online scores'
+// requests through fetch. The page's own script (VmPage, shell.js) sizes the canvas, shows the notices
+// and fetches the site's online.cfg.
 var VmLibrary = {
   $vm: {
     canvas: null,
@@ -12,6 +13,56 @@ var VmLibrary = {
     listening: false,
     frames: {count: 0, first: 0, last: 0, late: []},
     audio: {context: null, devices: {}, nextId: 1, finished: []},
+    http: {},  // ticket -> the request under way: its AbortController and time limit
+
+    httpSeconds: 15,         // the whole request, a replayed level's answer included, as on the desktop
+    httpMaxBytes: 1 << 20,   // an answer this long is no answer of the service
+
+    // The answer's bytes, read as they come; more than the cap fails the request.
+    httpBody: function(response) {
+      var limit = vm.httpMaxBytes, tooLong = new Error('the answer is over 1 MiB');
+      if (Number(response.headers.get('Content-Length')) > limit) return Promise.reject(tooLong);
+      if (!response.body || !response.body.getReader) {
+        return response.arrayBuffer().then(function(b) {
+          if (b.byteLength > limit) throw tooLong;
+          return new Uint8Array(b);
+        });
+      }
+      var reader = response.body.getReader(), chunks = [], total = 0;
+      var next = function() {
+        return reader.read().then(function(step) {
+          if (step.done) {
+            var all = new Uint8Array(total), at = 0;
+            chunks.forEach(function(c) { all.set(c, at); at += c.length; });
+            return all;
+          }
+          total += step.value.length;
+          if (total > limit) { reader.cancel(); throw tooLong; }
+          chunks.push(step.value);
+          return next();
+        });
+      };
+      return next();
+    },
+
+    // Into the game's memory for the length of the call; a request abandoned meanwhile says nothing.
+    httpDeliver: function(ticket, status, bytes, failure) {
+      var h = vm.http[ticket];
+      if (!h) return;
+      delete vm.http[ticket];
+      clearTimeout(h.timer);
+      var why = failure ? new TextEncoder().encode(failure) : null;
+      var n = bytes ? bytes.length : 0, body = _malloc(n + 1), text = why ? _malloc(why.length + 1) : 0;
+      if (!body || (why && !text)) { _free(body); _free(text); return; }
+      if (n) HEAPU8.set(bytes, body);
+      if (why) { HEAPU8.set(why, text); HEAPU8[text + why.length] = 0; }
+      try {
+        Module['_vm_web_http_answer'](ticket, status, body, n, text);
+      } finally {
+        _free(body);
+        _free(text);
+      }
+    },
 
     point: function(e) {
       var r = vm.canvas.getBoundingClientRect();
@@ -197,10 +248,10 @@ var VmLibrary = {
   },
 
   // The folder made to match the storage: files the storage no longer has go (another tab may have
-  // removed them), except the log's.
+  // removed them), except the log's. A stored copy of `unkept` is never written back, and is removed.
   vm_web_store_restore__deps: ['$FS', '$PATH'],
-  vm_web_store_restore: function(folder) {
-    var root = UTF8ToString(folder), prefix = root + '/';
+  vm_web_store_restore: function(folder, unkept) {
+    var root = UTF8ToString(folder), prefix = root + '/', leftOut = 'velmarine:' + UTF8ToString(unkept);
     var restored = 0, keys = [];
     try {
       for (var i = 0; i < localStorage.length; i++) keys.push(localStorage.key(i));
@@ -217,6 +268,10 @@ var VmLibrary = {
     };
     try { drop(root); } catch (e) { console.log('velmarine: cannot clear ' + root + ': ' + e); }
     keys.forEach(function(key) {
+      if (key === leftOut) {
+        try { localStorage.removeItem(key); } catch (e) {}
+        return;
+      }
       if (key.indexOf('velmarine:') !== 0) return;
       var path = key.substring(10);
       if (path.indexOf(prefix) !== 0 || path.indexOf('/../') >= 0) return;
@@ -245,6 +300,61 @@ var VmLibrary = {
       });
     };
     try { walk(UTF8ToString(folder)); } catch (e) { console.log('velmarine: the pack stays writable: ' + e); }
+  },
+
+  // The request goes out as a plain cross-origin fetch: no cookies, no HTTP cache, no referrer, no
+  // redirects followed; JSON both ways, the player's token as a bearer. A failure of any kind (refused,
+  // offline, not allowed from this site's origin, timed out) is status 0 and its reason.
+  vm_web_http_start__deps: ['$vm'],
+  vm_web_http_start: function(ticket, method, url, bearer, body, length) {
+    if (typeof fetch !== 'function' || typeof AbortController !== 'function') return 0;
+    // Every argument read now: the game's strings are gone once this call returns.
+    var verb = UTF8ToString(method), address = UTF8ToString(url), token = UTF8ToString(bearer);
+    var headers = {'Content-Type': 'application/json'};
+    if (token) headers['Authorization'] = 'Bearer ' + token;
+    var controller = new AbortController();
+    var h = {controller: controller, timedOut: false};
+    h.timer = setTimeout(function() { h.timedOut = true; controller.abort(); }, vm.httpSeconds * 1000);
+    vm.http[ticket] = h;
+    var options = {method: verb, headers: headers, mode: 'cors', credentials: 'omit', cache: 'no-store',
+                   redirect: 'error', referrerPolicy: 'no-referrer', signal: controller.signal};
+    if (verb !== 'GET' && verb !== 'HEAD') options.body = HEAPU8.slice(body, body + length);
+    fetch(address, options).then(function(response) {
+      return vm.httpBody(response).then(function(bytes) {
+        vm.httpDeliver(ticket, response.status, bytes, '');
+      });
+    }).catch(function(e) {
+      var why = h.timedOut ? 'timed out after ' + vm.httpSeconds + ' s' :
+          e && e.name === 'TypeError' ? 'no answer: refused, offline, or this site not allowed by the service' :
+          String(e && e.message || e);
+      vm.httpDeliver(ticket, 0, null, why);
+    });
+    return 1;
+  },
+
+  vm_web_http_cancel_all__deps: ['$vm'],
+  vm_web_http_cancel_all: function() {
+    var all = vm.http;
+    vm.http = {};
+    for (var ticket in all) {
+      clearTimeout(all[ticket].timer);
+      all[ticket].controller.abort();
+    }
+  },
+
+  // The page fetched the site's online.cfg before the game started (shell.js); its bytes are this
+  // visit's online file. No online.cfg: no file there, whatever was there before.
+  vm_web_online_config__deps: ['$FS'],
+  vm_web_online_config: function(path) {
+    var p = UTF8ToString(path), bytes = Module['vmOnlineConfig'];
+    try {
+      if (FS.analyzePath(p).exists) FS.unlink(p);
+      if (bytes) FS.writeFile(p, bytes);
+    } catch (e) {
+      console.log('velmarine: cannot place the online file ' + p + ': ' + e);
+      return 0;
+    }
+    return bytes ? 1 : 0;
   },
 
   vm_audio_open__deps: ['$vm'],
@@ -307,5 +417,6 @@ var VmLibrary = {
   }
 };
 
+VmLibrary.$vm__deps = ['malloc', 'free'];
 autoAddDeps(VmLibrary, '$vm');
 mergeInto(LibraryManager.library, VmLibrary);

@@ -26,7 +26,7 @@ struct Config {
   std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For gives the client address
   std::string accessLog = "-";           // "-" standard error, "off", or a file appended to
   int stageHours = 24;                   // a stage expires this long after its issue
-  int topCacheMs = 1000;                 // how long a top-N answer is reused
+  int topCacheMs = 0;                    // how long a top-N answer is reused without checking the board
   long long clockOffsetSeconds = 0;      // added to the clock: lets tests skip the wait for a level
 };
 

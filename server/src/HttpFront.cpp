@@ -24,8 +24,9 @@ int64_t SteadyMicros() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The request's start, set before routing and read by the logger on the same thread.
+// The request's start and client, set before routing and read by the logger on the same thread.
 thread_local int64_t requestStart = 0;
+thread_local std::string requestClient;
 thread_local std::string requestPlayer;
 
 const char kJson[] = "application/json";
@@ -78,11 +79,13 @@ bool HttpFront::Run() { return server_->listen_after_bind(); }
 
 void HttpFront::Stop() { server_->stop(); }
 
-std::string HttpFront::ClientAddress(const std::string& peer, const std::string& forwarded) const {
+std::string HttpFront::ClientAddress(const httplib::Request& req) const {
   // Only a trusted proxy's X-Forwarded-For counts, and only its last address: the one that proxy saw.
-  if (forwarded.empty() ||
-      std::find(config_.trustedProxies.begin(), config_.trustedProxies.end(), peer) == config_.trustedProxies.end())
+  const std::string& peer = req.remote_addr;
+  if (std::find(config_.trustedProxies.begin(), config_.trustedProxies.end(), peer) == config_.trustedProxies.end())
     return peer;
+  std::string forwarded = req.get_header_value("X-Forwarded-For");
+  if (forwarded.empty()) return peer;
   size_t comma = forwarded.find_last_of(',');
   std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
   last.erase(0, last.find_first_not_of(' '));
@@ -93,6 +96,7 @@ std::string HttpFront::ClientAddress(const std::string& peer, const std::string&
 void HttpFront::Route() {
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     requestStart = SteadyMicros();
+    requestClient = ClientAddress(req);
     requestPlayer.clear();
     std::string origin = req.get_header_value("Origin");
     if (!origin.empty()) {
@@ -111,7 +115,7 @@ void HttpFront::Route() {
       }
     }
     int retry = 0;
-    if (!addressLimit_.Take(ClientAddress(req.remote_addr, req.get_header_value("X-Forwarded-For")), WallMs(), &retry)) {
+    if (!addressLimit_.Take(requestClient, WallMs(), &retry)) {
       res.status = 429;
       res.set_header("Retry-After", std::to_string(retry));
       res.set_content("{\"error\":\"rate_limited\",\"message\":\"too many requests from this address; try again later\"}", kJson);
@@ -126,11 +130,12 @@ void HttpFront::Route() {
     for (const auto& q : req.params) api.query.emplace(q.first, q.second);
     api.authorization = req.get_header_value("Authorization");
     api.body = req.body;
-    api.client = ClientAddress(req.remote_addr, req.get_header_value("X-Forwarded-For"));
+    api.client = requestClient;
     ApiResponse answer = service_->Handle(api);
     res.status = answer.status;
     if (answer.retryAfter) res.set_header("Retry-After", std::to_string(answer.retryAfter));
-    res.set_content(answer.body, kJson);
+    res.body.swap(answer.body);
+    res.set_header("Content-Type", kJson);
     requestPlayer = answer.player;
   };
   server_->Get(".*", handler);
@@ -148,13 +153,15 @@ void HttpFront::Route() {
   server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     AccessEntry e;
     e.timeMs = WallMs();
-    e.client = ClientAddress(req.remote_addr, req.get_header_value("X-Forwarded-For"));
+    // Requests the library refused before routing have no client set yet.
+    e.client = requestStart ? requestClient : ClientAddress(req);
     e.method = req.method;
     e.path = req.path;  // never the query or headers: a token travels only in Authorization
     e.player = requestPlayer;
     e.status = res.status;
     e.bytes = res.body.size();
     e.micros = requestStart ? SteadyMicros() - requestStart : 0;
+    requestStart = 0;
     log_->Write(e);
   });
 }

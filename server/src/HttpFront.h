@@ -10,6 +10,9 @@
 #include "Service.h"
 
 class ScoreHttpServer;
+namespace httplib {
+struct Request;
+}
 
 class HttpFront {
  public:
@@ -24,7 +27,7 @@ class HttpFront {
 
  private:
   void Route();
-  std::string ClientAddress(const std::string& peer, const std::string& forwarded) const;
+  std::string ClientAddress(const httplib::Request& request) const;
 
   Config config_;
   Service* service_;

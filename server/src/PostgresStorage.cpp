@@ -2,10 +2,14 @@
 #include "PostgresStorage.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <chrono>
 #include <map>
 
 namespace {
+
+const char kChannel[] = "vms_boards";
 
 // Every statement is prepared once and planned once: a plan kept per statement, never made again at
 // each run. (Left to choose, PostgreSQL plans the rank's twelve-range sum afresh on every run on a big
@@ -95,6 +99,54 @@ class PostgresConnection : public SqlConnection {
 
 PostgresStorage::PostgresStorage(const std::string& conninfo, int connections) : conninfo_(conninfo) {
   poolSize_ = connections;
+}
+
+PostgresStorage::~PostgresStorage() {
+  stopping_ = true;
+  if (listener_.joinable()) listener_.join();
+}
+
+int64_t PostgresStorage::ChangesSeen() {
+  std::call_once(listenOnce_, [this] { listener_ = std::thread([this] { Listen(); }); });
+  return hearing_ ? heard_.load() : -1;
+}
+
+bool PostgresStorage::NotifyChange(SqlConnection* c) {
+  // Sent at commit, and only then; one of the same text per transaction.
+  static const std::string sql = std::string("SELECT pg_notify('") + kChannel + "', '')";
+  return c->Run(sql.c_str(), {}, nullptr, nullptr);
+}
+
+void PostgresStorage::Listen() {
+  while (!stopping_) {
+    PGconn* conn = PQconnectdb(conninfo_.c_str());
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PGresult* res = PQstatus(conn) == CONNECTION_OK ? PQexec(conn, (std::string("LISTEN ") + kChannel).c_str()) : nullptr;
+    bool listening = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+    PQclear(res);
+    if (listening) HearUntilLost(conn);
+    PQfinish(conn);
+    // Deaf until connected again: the callers read the versions meanwhile.
+    for (int i = 0; i < 10 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+void PostgresStorage::HearUntilLost(void* handle) {
+  PGconn* conn = static_cast<PGconn*>(handle);
+  // Anything may have changed while nobody listened: what was kept before is old from here on.
+  ++heard_;
+  hearing_ = true;
+  while (!stopping_) {
+    pollfd p = {PQsocket(conn), POLLIN, 0};
+    int ready = poll(&p, 1, 200);
+    if (ready < 0 || (ready > 0 && !PQconsumeInput(conn)) || PQstatus(conn) != CONNECTION_OK) break;
+    while (PGnotify* n = PQnotifies(conn)) {
+      ++heard_;
+      PQfreemem(n);
+    }
+  }
+  hearing_ = false;
+  ++heard_;
 }
 
 SqlConnection* PostgresStorage::Connect(std::string* error) {

@@ -374,10 +374,31 @@ ApiResponse Service::TopOf(int level, const ApiRequest& r) {
   if (!QueryDay(r, &day)) return Refuse(400, "malformed", "day is a date as YYYY-MM-DD");
   std::string key = std::to_string(level) + "/" + std::to_string(day) + "/" + std::to_string(count);
   int64_t now = NowMs();
+  // Taken before anything is read: a change told after this makes what is read now old.
+  int64_t seen = storage_->ChangesSeen();
+  std::shared_ptr<const std::string> kept;
+  int64_t keptVersion = -1;
   {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     auto found = topCache_.find(key);
-    if (found != topCache_.end() && found->second.untilMs > now) return {200, found->second.body, 0, ""};
+    if (found != topCache_.end()) {
+      if (found->second.untilMs > now || (seen >= 0 && found->second.seen == seen))
+        return {200, *found->second.body, 0, ""};
+      kept = found->second.body;
+      keptVersion = found->second.version;
+    }
+  }
+  // The version is read before the board: an answer made after it is at least as new as it says.
+  int64_t version = 0;
+  if (storage_->BoardVersion(level, day, &version) != StoreResult::Ok) return StoreDown();
+  if (kept && version == keptVersion) {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    auto found = topCache_.find(key);
+    if (found != topCache_.end() && found->second.version == version) {
+      found->second.untilMs = now + config_.topCacheMs;
+      found->second.seen = seen;
+    }
+    return {200, *kept, 0, ""};
   }
   std::vector<ScoreRow> rows;
   if (storage_->Top(level, day, int(count), &rows) != StoreResult::Ok) return StoreDown();
@@ -389,14 +410,14 @@ ApiResponse Service::TopOf(int level, const ApiRequest& r) {
     entries.push_back({{"rank", rank}, {"id", rows[i].id}, {"player", rows[i].playerId},
                        {"name", rows[i].name}, {"score", rows[i].score}, {"day", DayText(rows[i].day)}});
   }
-  std::string body = json{{"level", level}, {"day", day ? json(DayText(day)) : json(nullptr)},
-                          {"entries", entries}}.dump();
-  if (config_.topCacheMs > 0) {
+  auto body = std::make_shared<const std::string>(
+      json{{"level", level}, {"day", day ? json(DayText(day)) : json(nullptr)}, {"entries", entries}}.dump());
+  {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     if (topCache_.size() > 10000) topCache_.clear();
-    topCache_[key] = {body, now + config_.topCacheMs};
+    topCache_[key] = {body, version, seen, now + config_.topCacheMs};
   }
-  return {200, body, 0, ""};
+  return {200, *body, 0, ""};
 }
 
 void Service::ForgetTop(int level, int64_t day) {

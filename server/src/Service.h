@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -78,8 +79,12 @@ class Service {
   std::function<int64_t()> clock_;
   RateLimiter playerLimit_;
   std::mutex cacheMutex_;
+  // A top-N answer with the board version it was made at, and the store's count of changes seen
+  // before that version was read: while the count stands, or until untilMs, it is served unchecked.
   struct Cached {
-    std::string body;
+    std::shared_ptr<const std::string> body;
+    int64_t version;
+    int64_t seen;
     int64_t untilMs;
   };
   std::map<std::string, Cached> topCache_;

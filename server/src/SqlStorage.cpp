@@ -30,8 +30,16 @@ const char* const kMigrations[] = {
     " WHERE listed = 1 AND score = 0 GROUP BY level;"
     "INSERT INTO rank_buckets (level, day, lvl, idx, n) SELECT level, day, 0, 0, COUNT(*) FROM scores"
     " WHERE listed = 1 AND score = 0 GROUP BY level, day;",
+    // 3: a version for each board, raised with every change to its listed scores; board (0, 0)
+    // stands for the names, raised by every rename. Servers keep answers while these stand still.
+    "CREATE TABLE board_versions (level INTEGER NOT NULL, day BIGINT NOT NULL, version BIGINT NOT NULL,"
+    " PRIMARY KEY (level, day));",
 };
 const int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
+
+const char kRaiseVersion[] =
+    "INSERT INTO board_versions (level, day, version) VALUES ($1, $2, 1)"
+    " ON CONFLICT (level, day) DO UPDATE SET version = board_versions.version + 1";
 
 const char kScoreColumns[] =
     "SELECT s.id, s.player_id, p.name, s.stage_id, s.recording_hash, s.level, s.day, s.score,"
@@ -210,11 +218,14 @@ StoreResult SqlStorage::FindPlayer(const std::string& id, PlayerRow* p) {
 }
 
 StoreResult SqlStorage::RenamePlayer(const std::string& id, const std::string& name) {
-  SqlConnection* c = Acquire();
-  int64_t changed = 0;
-  bool ok = c->Run("UPDATE players SET name = $1 WHERE id = $2", {name, id}, nullptr, &changed);
-  Release(c);
-  return !ok ? StoreResult::Failed : changed ? StoreResult::Ok : StoreResult::NotFound;
+  return InTransaction([&](SqlConnection* c) {
+    int64_t changed = 0;
+    if (!c->Run("UPDATE players SET name = $1 WHERE id = $2", {name, id}, nullptr, &changed))
+      return StoreResult::Failed;
+    if (!changed) return StoreResult::NotFound;
+    // Names show on every board: the names' version changes every board's answers.
+    return c->Run(kRaiseVersion, {0, 0}, nullptr, nullptr) && NotifyChange(c) ? StoreResult::Ok : StoreResult::Failed;
+  });
 }
 
 bool SqlStorage::ScoresOf(SqlConnection* c, const char* sql, const std::vector<SqlParam>& params,
@@ -227,10 +238,10 @@ bool SqlStorage::ScoresOf(SqlConnection* c, const char* sql, const std::vector<S
 }
 
 bool SqlStorage::CountOnBoards(SqlConnection* c, const ScoreRow& s, int delta) {
-  // The all-time board first, then the day's, each level upward: every transaction takes the bucket
-  // rows in one order, so two of them never wait on each other in a circle.
+  // The all-time board first, then the day's, each level upward and the board's version last: every
+  // transaction takes the rows in one order, so two of them never wait on each other in a circle.
   const int64_t days[2] = {0, s.day};
-  for (int64_t day : days)
+  for (int64_t day : days) {
     for (const BucketCell& cell : BucketCellsOf(s.score)) {
       bool ok = delta > 0
           ? c->Run("INSERT INTO rank_buckets (level, day, lvl, idx, n) VALUES ($1, $2, $3, $4, 1)"
@@ -240,7 +251,9 @@ bool SqlStorage::CountOnBoards(SqlConnection* c, const ScoreRow& s, int delta) {
                    {s.level, day, cell.level, cell.index}, nullptr, nullptr);
       if (!ok) return false;
     }
-  return true;
+    if (!c->Run(kRaiseVersion, {s.level, day}, nullptr, nullptr)) return false;
+  }
+  return NotifyChange(c);
 }
 
 bool SqlStorage::SetListed(SqlConnection* c, const std::vector<ScoreRow>& scores, bool listed) {
@@ -394,6 +407,20 @@ StoreResult SqlStorage::Top(int level, int64_t day, int count, std::vector<Score
       "WHERE s.level = $1 AND s.day = $3 AND s.listed = 1 ORDER BY s.score DESC, s.id LIMIT $2";
   if (day == 0) return ReadScores(all.c_str(), {level, count}, rows);
   return ReadScores(daily.c_str(), {level, count, day}, rows);
+}
+
+StoreResult SqlStorage::BoardVersion(int level, int64_t day, int64_t* version) {
+  // The board's version plus the names': both only grow, so the sum changes when either does.
+  static const char sql[] =
+      "SELECT COALESCE((SELECT version FROM board_versions WHERE level = $1 AND day = $2), 0) +"
+      " COALESCE((SELECT version FROM board_versions WHERE level = 0 AND day = 0), 0)";
+  SqlConnection* c = Acquire();
+  std::vector<SqlRow> rows;
+  bool ok = c->Run(sql, {level, day}, &rows, nullptr) && !rows.empty();
+  Release(c);
+  if (!ok) return StoreResult::Failed;
+  *version = Number(rows[0][0]);
+  return StoreResult::Ok;
 }
 
 StoreResult SqlStorage::CountAbove(int level, int64_t day, int64_t score, int64_t* above, int64_t* entries) {

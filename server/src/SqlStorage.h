@@ -62,6 +62,7 @@ class SqlStorage : public Storage {
   StoreResult SetScoreHidden(int64_t id, bool hidden) override;
   StoreResult DeleteScore(int64_t id) override;
   StoreResult Top(int level, int64_t day, int count, std::vector<ScoreRow>* rows) override;
+  StoreResult BoardVersion(int level, int64_t day, int64_t* version) override;
   StoreResult CountAbove(int level, int64_t day, int64_t score, int64_t* above, int64_t* entries) override;
   StoreResult Neighbours(int level, int64_t day, const ScoreRow& pivot, int count,
                          std::vector<ScoreRow>* above, std::vector<ScoreRow>* below) override;
@@ -74,6 +75,8 @@ class SqlStorage : public Storage {
   virtual const char* SerialKey() const = 0;
   // Runs once before migrations, on the migrating connection (PostgreSQL takes a lock there).
   virtual bool LockSchema(SqlConnection* connection) = 0;
+  // Tells the other server processes, at this transaction's commit, that the boards changed.
+  virtual bool NotifyChange(SqlConnection*) { return true; }
   // How many connections the pool keeps.
   int poolSize_ = 4;
 

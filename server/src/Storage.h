@@ -76,6 +76,13 @@ class Storage {
 
   // The board's best count listed scores, highest first, ties by earlier submission.
   virtual StoreResult Top(int level, int64_t day, int count, std::vector<ScoreRow>* rows) = 0;
+  // A number that changes whenever the board's listed scores or any name change, in any server
+  // process; read before the board, an answer made from it is current while the number stands.
+  virtual StoreResult BoardVersion(int level, int64_t day, int64_t* version) = 0;
+  // A count in this process that moves once the store has told it of any server's change to a board
+  // or a name (PostgreSQL's notifications); -1 while the store cannot tell, when BoardVersion must
+  // be read instead. Safe from any thread.
+  virtual int64_t ChangesSeen() { return -1; }
   // The number of listed scores on the board strictly above score, and of all listed scores on it
   // (from the buckets, both in one snapshot).
   virtual StoreResult CountAbove(int level, int64_t day, int64_t score, int64_t* above, int64_t* entries) = 0;

@@ -28,23 +28,33 @@ inline std::string ScratchFolder(const char* prefix) {
   return folder;
 }
 
-// Opens a fresh, empty store of the engine ("sqlite" or "postgresql"); skips the test when
-// PostgreSQL cannot be started here.
-inline std::unique_ptr<Storage> FreshStore(const std::string& engine, std::string* sqlitePath = nullptr) {
+// Opens the store of the engine at location (SQLite's file, PostgreSQL's connection string).
+inline std::unique_ptr<Storage> OpenStore(const std::string& engine, const std::string& location) {
   std::unique_ptr<Storage> store;
   if (engine == "sqlite") {
-    std::string path = ScratchFolder("vms-sqlite") + "/state/scores.db";
-    if (sqlitePath) *sqlitePath = path;
-    store.reset(new SqliteStorage(path, 4));
+    store.reset(new SqliteStorage(location, 4));
   } else {
-    std::string why;
-    PgCluster* cluster = SharedPgCluster(&why);
-    if (!cluster) return nullptr;
-    store.reset(new PostgresStorage(cluster->NewDatabase(), 4));
+    store.reset(new PostgresStorage(location, 4));
   }
   std::string error;
   EXPECT_TRUE(store->Open(&error)) << error;
   return store;
+}
+
+// Opens a fresh, empty store of the engine ("sqlite" or "postgresql"), its location given back;
+// null (skip the test) when PostgreSQL cannot be started here.
+inline std::unique_ptr<Storage> FreshStore(const std::string& engine, std::string* location = nullptr) {
+  std::string where;
+  if (engine == "sqlite") {
+    where = ScratchFolder("vms-sqlite") + "/state/scores.db";
+  } else {
+    std::string why;
+    PgCluster* cluster = SharedPgCluster(&why);
+    if (!cluster) return nullptr;
+    where = cluster->NewDatabase();
+  }
+  if (location) *location = where;
+  return OpenStore(engine, where);
 }
 
 #define VMS_NEED_STORE(store)                                       \

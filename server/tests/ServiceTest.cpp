@@ -2,7 +2,9 @@
 // every refusal of a submission with its reason, idempotent resubmission, and the rank reads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "Base64.h"
 #include "Engines.h"
@@ -16,7 +18,7 @@ namespace {
 class ServiceTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    store = FreshStore(GetParam());
+    store = FreshStore(GetParam(), &location);
     if (!store) return;
     config.burstPerPlayer = 1000;
     service.reset(new Service(config, store.get(), &verifier, &replayer));
@@ -54,6 +56,7 @@ class ServiceTest : public ::testing::TestWithParam<std::string> {
   }
 
   Config config;
+  std::string location;
   std::unique_ptr<Storage> store;
   FakeReplayer replayer;
   DirectVerifier verifier{&replayer};
@@ -220,6 +223,48 @@ TEST_P(ServiceTest, RanksComeWithTheSizeOfTheirBoard) {
   for (const char* bad : {"", "-1", "x", "1e3"})
     EXPECT_EQ(Call("GET", "/v1/boards/1/rank", "", "", {{"score", bad}}).status, 400) << bad;
   EXPECT_EQ(Call("GET", "/v1/boards/1/rank").status, 400);
+}
+
+TEST_P(ServiceTest, ATopAnswerFollowsChangesMadeByAnotherServer) {
+  VMS_NEED_STORE(store);
+  // A second server with its own connections to the same store, as behind a load balancer; the
+  // operator's commands go to the store directly.
+  std::unique_ptr<Storage> shared = OpenStore(GetParam(), location);
+  Service other(config, shared.get(), &verifier, &replayer);
+  other.SetClock([this] { return now; });
+  // Where the store tells of changes (PostgreSQL), the other server keeps its answers until told:
+  // this waits for that (the told change itself shows at once).
+  for (int i = 0; i < 500 && GetParam() == "postgresql" && shared->ChangesSeen() < 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int64_t told = shared->ChangesSeen();
+  auto top = [&] {
+    for (int i = 0; i < 500 && told >= 0 && shared->ChangesSeen() == told; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    told = shared->ChangesSeen();
+    ApiRequest r;
+    r.method = "GET";
+    r.path = "/v1/boards/1/top";
+    json entries = Body(other.Handle(r))["entries"];
+    std::vector<std::string> names;
+    for (const json& e : entries) names.push_back(e["name"].get<std::string>() + ":" + std::to_string(int64_t(e["score"])));
+    return names;
+  };
+  std::string ann = Register("Ann"), bo = Register("Bo");
+  ASSERT_EQ(Play(ann, 300).status, 200);
+  EXPECT_EQ(top(), (std::vector<std::string>{"Ann:300"}));
+  ASSERT_EQ(Play(bo, 500).status, 200);
+  EXPECT_EQ(top(), (std::vector<std::string>{"Bo:500", "Ann:300"}));
+  ASSERT_EQ(Call("PATCH", "/v1/players/me", json{{"name", "Cy"}}.dump(), ann).status, 200);
+  EXPECT_EQ(top(), (std::vector<std::string>{"Bo:500", "Cy:300"}));
+  ASSERT_EQ(store->SetPlayerHidden(bo.substr(0, 32), true), StoreResult::Ok);
+  EXPECT_EQ(top(), (std::vector<std::string>{"Cy:300"}));
+  ASSERT_EQ(store->SetPlayerHidden(bo.substr(0, 32), false), StoreResult::Ok);
+  ScoreRow best;
+  ASSERT_EQ(store->PlayerBest(ann.substr(0, 32), 1, 0, &best), StoreResult::Ok);
+  ASSERT_EQ(store->DeleteScore(best.id), StoreResult::Ok);
+  EXPECT_EQ(top(), (std::vector<std::string>{"Bo:500"}));
+  ASSERT_EQ(store->DeletePlayer(bo.substr(0, 32)), StoreResult::Ok);
+  EXPECT_EQ(top(), (std::vector<std::string>{}));
 }
 
 TEST_P(ServiceTest, RateLimitsAPlayersWrites) {

@@ -60,7 +60,7 @@ TEST_P(StorageTest, MigratesOnceAndReopens) {
   std::string path;
   auto store = FreshStore(GetParam(), &path);
   VMS_NEED_STORE(store);
-  EXPECT_EQ(store->SchemaVersion(), 2);
+  EXPECT_EQ(store->SchemaVersion(), 3);
   EXPECT_TRUE(store->Healthy());
   ASSERT_EQ(store->CreatePlayer(Player("a")), StoreResult::Ok);
   if (GetParam() == "sqlite") {
@@ -70,7 +70,7 @@ TEST_P(StorageTest, MigratesOnceAndReopens) {
     ASSERT_TRUE(again.Open(&error)) << error;
     PlayerRow p;
     EXPECT_EQ(again.FindPlayer("a", &p), StoreResult::Ok);
-    EXPECT_EQ(again.SchemaVersion(), 2);
+    EXPECT_EQ(again.SchemaVersion(), 3);
   }
 }
 
@@ -85,13 +85,13 @@ TEST(StorageMigration, AnOlderStoreCountsItsZeroScoresInTheBoardsSize) {
   // Back to the first schema: no bucket for the zero scores.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM rank_buckets WHERE lvl = 0 AND idx = 0;"
+  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM rank_buckets WHERE lvl = 0 AND idx = 0; DROP TABLE board_versions;"
                              "DELETE FROM schema_version WHERE version > 1", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   SqliteStorage again(path, 2);
   std::string error;
   ASSERT_TRUE(again.Open(&error)) << error;
-  EXPECT_EQ(again.SchemaVersion(), 2);
+  EXPECT_EQ(again.SchemaVersion(), 3);
   EXPECT_EQ(Entries(&again, 0), 3);
   EXPECT_EQ(Entries(&again, 20000), 2);
   EXPECT_EQ(Entries(&again, 20001), 1);

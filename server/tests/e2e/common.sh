@@ -74,6 +74,7 @@ start_nginx() {
       -e "s|listen 443 ssl http2;|listen 127.0.0.1:$NGINX_PORT ssl http2;|" -e '/listen \[::\]/d' \
       -e "s|/etc/letsencrypt/live/scores.example.org/fullchain.pem|$WORK/nginx/cert.pem|" \
       -e "s|/etc/letsencrypt/live/scores.example.org/privkey.pem|$WORK/nginx/key.pem|" \
+      -e "s|/var/log/nginx/|$WORK/nginx/|" \
       -e '/^# Plain HTTP only/,$d' "$SRC/server/dist/nginx-velmarine-scores" >"$WORK/nginx/site.conf"
   cat >"$WORK/nginx/nginx.conf" <<NGINX
 worker_processes ${NGINX_WORKERS:-1};

@@ -3,9 +3,12 @@
 # another loopback address (127.0.0.2) hold slow-loris connections, send oversized bodies and
 # headers, 10,000 malformed requests and a flood above the rate limit; an honest client from
 # 127.0.0.1 reads the top list all along: every answer it gets must be a 200, and its p99 with the
-# attack is printed beside its p99 without. With "pin" the attackers run on cores 0-5 and everything
-# else (the honest client, nginx, the server) on cores 6-11, so the figure shows what the attack
-# costs beyond taking CPU from them. Loopback only; stops by itself.
+# attack is printed beside its p99 without. With "pin" the cores this run may use (taskset) are
+# shared out: the attackers on the first third, the honest client on the next one, nginx and the
+# server on the rest. On one machine the clients would otherwise take the server's CPU, which on the
+# internet is their own.
+# nginx holds an ECDSA certificate, as a site should (a handshake costs it a tenth of an RSA one's).
+# Loopback only; stops by itself.
 import os, random, socket, ssl, subprocess, sys, threading, time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from vmsload import *
@@ -13,7 +16,10 @@ from vmsload import *
 build = os.path.abspath(sys.argv[1])
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 15
 PIN = len(sys.argv) > 3 and sys.argv[3] == "pin"
-ATTACK_CORES, REST_CORES = set(range(0, 6)), set(range(6, 12))
+CORES = sorted(os.sched_getaffinity(0))
+third = max(1, len(CORES) // 3)
+ATTACK_CORES, HONEST_CORES, REST_CORES = set(CORES[:third]), set(CORES[third:third + 1]), set(CORES[third + 1:])
+PIN = PIN and len(REST_CORES) > 0
 if PIN:
     os.sched_setaffinity(0, REST_CORES)  # nginx and the server inherit it
 work = Work()
@@ -26,23 +32,28 @@ token = register(server.port)
 port = free_port()
 ngx = os.path.join(work.dir, "nginx")
 os.makedirs(ngx)
-subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
+subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                "-days", "1", "-subj", "/CN=localhost",
                 "-keyout", ngx + "/key.pem", "-out", ngx + "/cert.pem"], check=True, capture_output=True)
 site = open(os.path.join(ROOT, "server/dist/nginx-velmarine-scores")).read()
 site = site.split("# Plain HTTP only")[0].replace("server 127.0.0.1:8041;", "server 127.0.0.1:%d;" % server.port)
 site = site.replace("listen 443 ssl http2;", "listen 127.0.0.1:%d ssl;" % port).replace("listen [::]:443 ssl http2;", "")
 site = site.replace("/etc/letsencrypt/live/scores.example.org/fullchain.pem", ngx + "/cert.pem")
 site = site.replace("/etc/letsencrypt/live/scores.example.org/privkey.pem", ngx + "/key.pem")
+site = site.replace("/var/log/nginx/", ngx + "/")
 open(ngx + "/site.conf", "w").write(site)
-open(ngx + "/nginx.conf", "w").write("""worker_processes 4;
+# One nginx worker a core it may use (four when not pinned).
+open(ngx + "/nginx.conf", "w").write("""worker_processes %d;
 pid %s/nginx.pid;
 error_log %s/error.log;
 events { worker_connections 4096; }
 http { access_log %s/access.log; client_body_temp_path %s/b; proxy_temp_path %s/p; fastcgi_temp_path %s/f;
   uwsgi_temp_path %s/u; scgi_temp_path %s/s; include %s/site.conf; }
-""" % ((ngx,) * 9))
+""" % ((len(REST_CORES) if PIN else 4,) + (ngx,) * 9))
 nginx = subprocess.Popen(["nginx", "-c", ngx + "/nginx.conf", "-g", "daemon off;"])
 time.sleep(0.5)
+if PIN:
+    os.sched_setaffinity(0, HONEST_CORES)  # the attackers start from here and move on
 ctx = ssl.create_default_context()
 ctx.check_hostname = False
 ctx.verify_mode = ssl.CERT_NONE
@@ -53,12 +64,13 @@ def tls(source="127.0.0.1"):
     return ctx.wrap_socket(s)
 
 
-def honest(duration):
-    """Sequential reads of the top list over one kept-alive connection, ~20 a second: latencies in ms."""
+def honest(duration, more=lambda: False):
+    """Sequential reads of the top list over one kept-alive connection, ~40 a second, for duration
+    seconds and while more() holds (up to four times as long): the p99 in ms and the statuses."""
     latencies, statuses = [], []
     conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10)
-    end = time.time() + duration
-    while time.time() < end:
+    start = time.time()
+    while time.time() < start + duration or (more() and time.time() < start + 4 * duration):
         t = time.time()
         try:
             conn.request("GET", "/v1/boards/1/top?n=100")
@@ -71,7 +83,7 @@ def honest(duration):
             statuses.append(0)
             conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10)
         latencies.append((time.time() - t) * 1000)
-        time.sleep(0.05)
+        time.sleep(0.025)
     latencies.sort()
     return latencies[int(len(latencies) * 0.99) - 1], statuses
 
@@ -169,7 +181,8 @@ attackers = [multiprocessing.Process(target=attacker, args=(f,)) for f in (slow_
 for t in attackers:
     t.start()
 time.sleep(2)
-attack_p99, attacked = honest(seconds)
+# The attack lasts until its 10,000 malformed requests are in, however slow the attackers' cores.
+attack_p99, attacked = honest(seconds, lambda: counts["malformed"].value < 10000)
 stop.set()
 for t in attackers:
     t.join()
@@ -179,7 +192,8 @@ limited = [l for l in open(ngx + "/error.log") if "limiting" in l]
 print("nginx limited:", len(limited), len([l for l in limited if "client: 127.0.0.1," in l]), "from 127.0.0.1", [l for l in limited if "client: 127.0.0.1," in l][:1])
 bad = [s for s in calm + attacked if s != 200]
 print("not 200:", sorted(set(bad)), sample[:2])
-print("cores pinned: attackers %s, the rest %s" % (sorted(ATTACK_CORES), sorted(REST_CORES)) if PIN else "cores not pinned")
+print("cores pinned: attackers %s, the honest client %s, nginx and the server %s"
+      % (sorted(ATTACK_CORES), sorted(HONEST_CORES), sorted(REST_CORES)) if PIN else "cores not pinned")
 print("hostile: honest p99 %.1f ms calm, %.1f ms under attack (%.2fx); %d honest answers, %d not 200; "
       "attack: %d slow connections, %d oversized bodies, %d oversized headers, %d malformed requests, %d flood "
       "requests (%d refused 429)" % (calm_p99, attack_p99, attack_p99 / calm_p99, len(calm + attacked), len(bad),

@@ -17,5 +17,6 @@ else
     python3 "$dir/speed.py" "$build" "$engine" 1000000 10
     python3 "$dir/submit.py" "$build" "$engine" 8
   done
-  python3 "$dir/hostile.py" "$build" 30
+  # The attackers, the honest client and the server on cores of their own (see hostile.py).
+  python3 "$dir/hostile.py" "$build" 30 pin
 fi

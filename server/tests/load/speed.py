@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# speed.py BUILD ENGINE [ENTRIES] [SECONDS]: the read answers side by side with wrk on loopback (16
+# speed.py BUILD ENGINE [ENTRIES] [SECONDS] [top]: the read answers side by side with wrk on loopback (16
 # connections, keep-alive, access logs on, as many server threads as nginx workers): the top-100 answer
 # against nginx serving the same bytes as a static file, and the rank and around answers against the
 # same SQL run directly (the sqlite3 shell or pgbench), on a board of ENTRIES scores (1,000,000);
@@ -11,6 +11,7 @@ from vmsload import *
 build, engine = os.path.abspath(sys.argv[1]), sys.argv[2]
 entries = int(sys.argv[3]) if len(sys.argv) > 3 else 1000000
 seconds = int(sys.argv[4]) if len(sys.argv) > 4 else 10
+top_only = len(sys.argv) > 5 and sys.argv[5] == "top"  # only the top-100 line
 THREADS = 16
 work = Work()
 
@@ -131,6 +132,9 @@ finally:
 print("%s top-100 at %d entries: server %.0f req/s p99 %.2f ms (%d errors); nginx static %.0f req/s p99 %.2f ms; "
       "rate %.2fx (>= 0.5), p99 %.2fx (<= 3)" % (engine, entries, s_rate, s_p99, s_err, n_rate, n_p99, s_rate / n_rate,
                                                  s_p99 / n_p99))
+if top_only:
+    server.stop()
+    sys.exit(0)
 sid, score = pick_middle(store)
 find = ("SELECT s.id, s.player_id, p.name, s.stage_id, s.recording_hash, s.level, s.day, s.score, s.submitted_ms, "
         "s.listed FROM scores s JOIN players p ON p.id = s.player_id WHERE s.id = %d" % sid)

@@ -73,10 +73,13 @@ print("%s: 1 -> 2 workers %.2fx (>= 1.6 where the cores are free), 1 -> 4 worker
 
 if pg:
     pg.sql("DROP SCHEMA public CASCADE; CREATE SCHEMA public")
-    settings = dict(LIMITS, verify_workers=2, database="postgresql", postgresql=pg.conn, top_cache_ms=0)
+    settings = dict(LIMITS, verify_workers=2, database="postgresql", postgresql=pg.conn)
     a, b = Server(build, work, name="a", **settings), Server(build, work, name="b", **settings)
     a.start()
     b.start()
+    # Each server keeps a top answer from before: the other's submissions must replace it.
+    for s in (a, b):
+        get(s.port, "/v1/boards/1/top?n=100")
     rate, count, lost, bad = run([a, b], pg, register(a.port))
     ids = [int(x) for x in pg.sql("SELECT id FROM scores ORDER BY random() LIMIT 200").split()]
     differ = 0

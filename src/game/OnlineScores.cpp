@@ -268,7 +268,9 @@ void OnlineScores::StartDue()
 
 void OnlineScores::StartRequest(Asking what, const char* method, const std::string& path, const std::string& body)
 {
-    ticket = client->Start(method, std::string(config.address.CStr()) + path, token, body);
+    // A rank read needs no player: it goes without the token, so it tells only the level and the score.
+    std::string bearer = what == kAskRank ? std::string() : token;
+    ticket = client->Start(method, std::string(config.address.CStr()) + path, bearer, body);
     asking = ticket != 0 ? what : kAskNothing;
     if (ticket != 0 && waitForAnswers) {
         client->Wait(ticket, kHeadlessWait);

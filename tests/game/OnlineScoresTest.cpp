@@ -282,6 +282,7 @@ TEST(OnlineScores, LevelNotSentReadsItsRank)
     sending.answers = {Stage("s3", 3)};
     sending.scores->ReadRank(2, 80);
     ASSERT_EQ("http://127.0.0.1:9/v1/boards/2/rank?score=80", sending.sent.back().url);
+    EXPECT_EQ("", sending.sent.back().bearer);  // the level and its score, not who played it
     sending.scores->FinishLevel({'V', 'M'}, 300);
     sending.answers = {Answer(200, "{\"rank\":9}")};
     sending.scores->Poll();

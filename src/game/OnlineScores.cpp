@@ -287,7 +287,11 @@ void OnlineScores::TakeAnswer()
     ticket = 0;
     Asking what = asking;
     asking = kAskNothing;
-    if (answer.status == 0 || answer.status == 429 || answer.status >= 500) {
+    // A level leaves the outbox only on the service's own answer: a refusal without its reason code
+    // (a proxy's page, a redirect) says nothing of the level, which is tried again later.
+    std::string code;
+    bool notTheService = what == kAskScore && answer.status != 200 && !JsonText(answer.body, "error", &code);
+    if (answer.status == 0 || answer.status == 429 || answer.status >= 500 || notTheService) {
         Unreachable(answer.status == 0 ? answer.failure : "it answered " + std::to_string(answer.status));
         return;
     }

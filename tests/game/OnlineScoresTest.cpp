@@ -201,6 +201,26 @@ TEST(OnlineScores, RefusalIsFinalAndShownCutWhileTooSoonIsKept)
     EXPECT_EQ(0, OutboxLines(folder));
 }
 
+// An answer that is not the service's (a proxy's page, a redirect, a time-out on the way) is no
+// refusal: the level stays in the outbox, and the page says nothing yet.
+TEST(OnlineScores, AnswerWithoutTheServicesReasonKeepsTheLevel)
+{
+    const HttpAnswer notTheService[] = {Answer(404, "<html><body>Not Found</body></html>"), Answer(301, ""),
+                                        Answer(408, "")};
+    for (const HttpAnswer& a : notTheService) {
+        SCOPED_TRACE(a.status);
+        ScratchFolder folder;
+        Online o;
+        o.answers = {kPlayer, Stage("s1", 1)};
+        o.Make();
+        o.scores->Start("QTX");
+        o.answers = {a};
+        o.scores->FinishLevel({1, 2, 3}, 10);
+        EXPECT_EQ(1, OutboxLines(folder));
+        EXPECT_TRUE(o.scores->GetResultLine().IsEmpty());
+    }
+}
+
 TEST(OnlineScores, OutboxKeepsTheNewestLevels)
 {
     ScratchFolder folder(true);

@@ -162,16 +162,19 @@
   }
 
   // The site opts in to the online scores with an online.cfg beside this page; its bytes become the
-  // game's online file for this visit. No such file (404) or no answer: the game has no online path,
-  // and the page asks nothing of any other site.
+  // game's online file for this visit. No such file (404) or no answer within 5 s: the game has no
+  // online path, and the page asks nothing of any other site; the game starts either way.
   function onlineConfig() {
-    return fetch('online.cfg', {cache: 'no-cache', credentials: 'same-origin'}).then(function(response) {
+    var controller = typeof AbortController === 'function' ? new AbortController() : null;
+    var timer = controller ? setTimeout(function() { controller.abort(); }, 5000) : 0;
+    return fetch('online.cfg', {cache: 'no-cache', credentials: 'same-origin',
+                                signal: controller ? controller.signal : undefined}).then(function(response) {
       return response.ok ? response.arrayBuffer() : null;
     }).then(function(bytes) {
       Module['vmOnlineConfig'] = bytes ? new Uint8Array(bytes) : null;  // checked by the game, as on the desktop
     }, function() {
       Module['vmOnlineConfig'] = null;
-    });
+    }).then(function() { clearTimeout(timer); });
   }
 
   // Each part is asked for once; one that failed is fetched again by the next load.

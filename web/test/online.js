@@ -199,7 +199,8 @@ async function onlineVisit(context, site, service, siteOrigin, work) {
   const playedMs = Date.now() - started;
   const finished = await waitLine(lines, /level finished with score \d+, in the outbox/, 'finished level');
   const score = Number(/score (\d+)/.exec(finished)[1]);
-  await waitLine(lines, /level accepted, World #1/, 'accepted level');
+  // The line the high score page puts on top (the scene tests check the page shows it).
+  await waitLine(lines, /level accepted, World #1 of 1, today #1/, 'accepted level');
   // A score that makes the table asks for a name first.
   await page.waitForTimeout(1500);
   if (await page.evaluate(() => Module.vmScene()) === 'STD_EDITNAME') {
@@ -344,6 +345,17 @@ async function main() {
       wrong.server.close();
     }
     await context.close();
+
+    // A site that never answers for online.cfg still starts the game, offline, after the page's wait.
+    e2e.step('online: online.cfg never answered');
+    const held = await browser.newContext({ viewport: { width: 390, height: 760 }, serviceWorkers: 'block' });
+    await held.addInitScript(frameStepper);
+    await held.route('**/online.cfg', () => {});  // neither answered nor refused
+    const heldLines = consoleLines(held);
+    const heldPage = await e2e.openGame(held, site);
+    await e2e.playToLevel(heldPage);
+    assert(!heldLines.some((l) => /Online scores on/.test(l)), 'online without an answer for online.cfg');
+    await held.close();
   } finally {
     await browser.close();
     await e2e.stopServer(server);

@@ -53,7 +53,13 @@ var VmLibrary = {
       clearTimeout(h.timer);
       var why = failure ? new TextEncoder().encode(failure) : null;
       var n = bytes ? bytes.length : 0, body = _malloc(n + 1), text = why ? _malloc(why.length + 1) : 0;
-      if (!body || (why && !text)) { _free(body); _free(text); return; }
+      if (!body || (why && !text)) {
+        // No memory for the answer: the request still ends, as one that got no answer.
+        _free(body);
+        _free(text);
+        Module['_vm_web_http_answer'](ticket, 0, 0, 0, 0);
+        return;
+      }
       if (n) HEAPU8.set(bytes, body);
       if (why) { HEAPU8.set(why, text); HEAPU8[text + why.length] = 0; }
       try {

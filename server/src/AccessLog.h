@@ -25,7 +25,7 @@ class AccessLog {
   // Safe from any number of threads at once; the line reaches the file within kFlushMs.
   void Write(const AccessEntry& entry);
 
-  static const int kFlushMs = 100;
+  static constexpr int kFlushMs = 100;
 
  private:
   void Flusher();

@@ -296,10 +296,10 @@ void GameplayScene::RecordFrame(float dt)
 
 // The recording goes to its file whole or not at all (a temporary beside it, renamed over), and a
 // staged level's to the online scores' outbox.
-void GameplayScene::FinishRecording()
+bool GameplayScene::FinishRecording()
 {
     if (!recording) {
-        return;
+        return false;
     }
     recording = false;
     const String& path = Game()->GetStagePlay().recordPath;
@@ -307,18 +307,16 @@ void GameplayScene::FinishRecording()
     String reason;
     if (!WriteLevelRecording(recorder.GetRecording(), &bytes, &reason)) {
         WriteLog(String("Level recording not written: ") + reason);
-        return;
+        return false;
     }
     int32_t score = rules.GetBoard()->Score();
     if (staged) {
         Game()->GetOnline()->FinishLevel(bytes, score);
     }
-    if (path.IsEmpty()) {
-        return;
-    }
-    if (WriteOutputFile(path, bytes)) {
+    if (!path.IsEmpty() && WriteOutputFile(path, bytes)) {
         WriteLog(String("Level recording written to ") + path + ": score " + String(score, 10));
     }
+    return staged;
 }
 
 void GameplayScene::EndLevel()
@@ -327,10 +325,10 @@ void GameplayScene::EndLevel()
     game->SetLastScore(rules.GetBoard()->Score());
     game->SetScoreNews(1);
     RemoveContinueFile();
-    FinishRecording();
-    // A new level not sent still learns where it stands (a continued one's level is not known here).
+    // A level not sent (no stage, or its recording stopped) still learns where it stands; either way
+    // the page no longer shows an older level's line as this one's.
     OnlineScores* online = game->GetOnline();
-    if (online && !staged && game->GetLevelNumber() >= 1) {
+    if (!FinishRecording() && online) {
         online->ReadRank(game->GetLevelNumber(), rules.GetBoard()->Score());
     }
     RequestScene(kSceneHighScore);

@@ -60,7 +60,7 @@ private:
     void BeginStage();
     void TakeInput(InputState* input);
     void RecordFrame(float dt);
-    void FinishRecording();
+    bool FinishRecording();  // true when the level went to the online scores' outbox
     void EndLevel();
     void ShowFrame(const LevelFrame& frame);
 

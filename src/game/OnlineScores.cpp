@@ -268,7 +268,9 @@ void OnlineScores::StartDue()
 
 void OnlineScores::StartRequest(Asking what, const char* method, const std::string& path, const std::string& body)
 {
-    ticket = client->Start(method, std::string(config.address.CStr()) + path, token, body);
+    // A rank read needs no player: it goes without the token, so it tells only the level and the score.
+    std::string bearer = what == kAskRank ? std::string() : token;
+    ticket = client->Start(method, std::string(config.address.CStr()) + path, bearer, body);
     asking = ticket != 0 ? what : kAskNothing;
     if (ticket != 0 && waitForAnswers) {
         client->Wait(ticket, kHeadlessWait);
@@ -285,7 +287,11 @@ void OnlineScores::TakeAnswer()
     ticket = 0;
     Asking what = asking;
     asking = kAskNothing;
-    if (answer.status == 0 || answer.status == 429 || answer.status >= 500) {
+    // A level leaves the outbox only on the service's own answer: a refusal without its reason code
+    // (a proxy's page, a redirect) says nothing of the level, which is tried again later.
+    std::string code;
+    bool notTheService = what == kAskScore && answer.status != 200 && !JsonText(answer.body, "error", &code);
+    if (answer.status == 0 || answer.status == 429 || answer.status >= 500 || notTheService) {
         Unreachable(answer.status == 0 ? answer.failure : "it answered " + std::to_string(answer.status));
         return;
     }
@@ -441,13 +447,18 @@ void OnlineScores::ReadRank(int32_t level, int32_t score)
         e.latest = false;
     }
     resultLine.Clear();
-    rankLevel = level;
+    rankLevel = level;  // a continued game's level is not known: no line for it
     rankScore = score;
     Poll();
 }
 
 void OnlineScores::OnRank(int32_t status, const std::string& body)
 {
+    for (const Entry& e : outbox) {
+        if (e.latest) {
+            return;  // a newer level, sent since, has the line
+        }
+    }
     if (status != 200) {
         WriteLog(String("Online scores: no rank for the level (") + String(status, 10) + ")");
         return;

@@ -45,7 +45,8 @@ public:
     // score go into the outbox; the result line waits for this level's answer.
     void FinishLevel(const std::vector<uint8_t>& recording, int32_t score);
     // A level played to its end and not sent (send = no, or no stage in hand): the result line is
-    // asked for where its score would stand on the level's boards, once.
+    // asked for where its score would stand on the level's boards, once (none for level 0, a
+    // continued game, whose level is not known).
     void ReadRank(int32_t level, int32_t score);
     // The high score page's first line for the last level sent: "World #12 of 3,456, today #3", or
     // "Not sent: " and the reason; empty while it is on its way, or when there is none.

@@ -99,6 +99,12 @@ fi
 # level stays in the outbox.
 start_server 0
 folder g "http://127.0.0.1:$port"
+# Tables any score beats: the stage's seed, the service's draw, decides the level's score, and the
+# level must end in the name entry whatever it is.
+python3 -c "
+import struct, sys
+sys.stdout.buffer.write(b''.join(struct.pack('<i', 3) + b'QTX' + struct.pack('<i', s) for t in range(3) for s in range(1, 6)))
+" >"$work/g/Data/Highscore.dat"
 if command -v strace >/dev/null 2>&1; then
   # The same trace sees the client's socket when the file is there.
   play g "$level" env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=socket,connect,openat \

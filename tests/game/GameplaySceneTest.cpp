@@ -1,9 +1,12 @@
 // GameplaySceneTest.cpp: taps, keys, the quit question, the level clock and the saved game through the gameplay scene.
 #include "GameplayFixtures.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/InputState.h"
+#include "game/OnlineScores.h"
+#include "platform/HttpClient.h"
 
 using namespace gameplay;
 
@@ -20,6 +23,41 @@ std::vector<unsigned char> StateBytes(const Board* board)
     MemoryStream s;
     EXPECT_TRUE(board->SaveState(&s));
     return s.bytes;
+}
+
+// Answers each request at once with the next given answer (none left: it stays under way), and
+// notes the addresses asked.
+class GivenClient : public HttpClient {
+public:
+    GivenClient(std::vector<HttpAnswer> given, std::vector<std::string>* asked) : answers(given), urls(asked) {}
+    uint32_t Start(const char*, const std::string& url, const std::string&, const std::string&) override
+    {
+        urls->push_back(url);
+        return ++last;
+    }
+    bool Take(uint32_t ticket, HttpAnswer* answer) override
+    {
+        if (ticket != last || answers.empty()) {
+            return false;
+        }
+        *answer = answers.front();
+        answers.erase(answers.begin());
+        return true;
+    }
+    void Wait(uint32_t, uint32_t) override {}
+
+private:
+    std::vector<HttpAnswer> answers;
+    std::vector<std::string>* urls;
+    uint32_t last = 0;
+};
+
+HttpAnswer Answer(int32_t status, const char* body)
+{
+    HttpAnswer a;
+    a.status = status;
+    a.body = body;
+    return a;
 }
 
 }  // namespace
@@ -418,4 +456,46 @@ TEST(PraiseText, FollowsTheTableOfSizesAndCells)
     for (const Case& k : cases) {
         EXPECT_EQ(String(k.text), PraiseText(k.count, k.column, k.row)) << k.count << " at " << k.column << "," << k.row;
     }
+}
+
+// A level that ends without going to the outbox leaves no older level's line on the high score page:
+// a continued game has none, a staged level whose recording stopped asks where it stands.
+TEST_F(GameplayTest, LevelEndedUnsentTakesNoOlderLevelsOnlineLine)
+{
+    std::vector<std::string> asked;
+    OnlineConfig config;
+    config.address = "http://127.0.0.1:9";
+    config.send = false;
+    OnlineScores* online = new OnlineScores(config, new GivenClient({Answer(200, "{\"rank\":3}")}, &asked), false);
+    world.SetOnline(online);
+    online->Start("ANN");
+    online->ReadRank(2, 500);  // an earlier level's place
+    ASSERT_STREQ("World #3", online->GetResultLine().CStr());
+    StartWith(MakeBoard(CornerGroup(), 0, 0, 1234), 303.0f);
+    Step(0.01f);
+    ASSERT_EQ(String("STD_HIGHSCORE"), scene->GetRequestedScene());
+    EXPECT_TRUE(online->GetResultLine().IsEmpty());
+    EXPECT_EQ(1u, asked.size());  // a continued game's level is not known: nothing asked
+    scene->Unload();
+    scene->ClearRequest();
+
+    config.send = true;
+    asked.clear();
+    online = new OnlineScores(config, new GivenClient({Answer(201, "{\"id\":\"ab\",\"token\":\"ab.t\"}"),
+                                                       Answer(201, "{\"id\":\"s1\",\"seed\":5}"),
+                                                       Answer(201, "{\"id\":\"s2\",\"seed\":6}"),
+                                                       Answer(200, "{\"rank\":4}")}, &asked), false);
+    world.SetOnline(online);
+    online->Start("ANN");
+    world.SetLevelNumber(1);
+    ASSERT_TRUE(scene->Load());
+    Step(0.0166f);  // not whole milliseconds: the recording stops, so the level cannot be sent
+    for (int i = 0; i < 400 && scene->GetRequestedScene().IsEmpty(); i++) {
+        Step(1.0f);
+    }
+    ASSERT_EQ(String("STD_HIGHSCORE"), scene->GetRequestedScene());
+    EXPECT_EQ("http://127.0.0.1:9/v1/boards/1/rank?score=0", asked.back());
+    EXPECT_STREQ("World #4", online->GetResultLine().CStr());
+    scene->Unload();
+    world.SetOnline(nullptr);
 }

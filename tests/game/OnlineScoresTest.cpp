@@ -201,6 +201,26 @@ TEST(OnlineScores, RefusalIsFinalAndShownCutWhileTooSoonIsKept)
     EXPECT_EQ(0, OutboxLines(folder));
 }
 
+// An answer that is not the service's (a proxy's page, a redirect, a time-out on the way) is no
+// refusal: the level stays in the outbox, and the page says nothing yet.
+TEST(OnlineScores, AnswerWithoutTheServicesReasonKeepsTheLevel)
+{
+    const HttpAnswer notTheService[] = {Answer(404, "<html><body>Not Found</body></html>"), Answer(301, ""),
+                                        Answer(408, "")};
+    for (const HttpAnswer& a : notTheService) {
+        SCOPED_TRACE(a.status);
+        ScratchFolder folder;
+        Online o;
+        o.answers = {kPlayer, Stage("s1", 1)};
+        o.Make();
+        o.scores->Start("QTX");
+        o.answers = {a};
+        o.scores->FinishLevel({1, 2, 3}, 10);
+        EXPECT_EQ(1, OutboxLines(folder));
+        EXPECT_TRUE(o.scores->GetResultLine().IsEmpty());
+    }
+}
+
 TEST(OnlineScores, OutboxKeepsTheNewestLevels)
 {
     ScratchFolder folder(true);
@@ -274,6 +294,22 @@ TEST(OnlineScores, LevelNotSentReadsItsRank)
     sending.scores->Poll();
     EXPECT_EQ("http://127.0.0.1:9/v1/scores", sending.sent.back().url);
     EXPECT_STREQ("World #7", sending.scores->GetResultLine().CStr());
+
+    // The other way round: the rank read is under way when a staged level ends; its answer is the
+    // older level's, and the page waits for the newer one's.
+    sending.answers.clear();
+    ASSERT_TRUE(sending.scores->TakeStage(&id, &seed));
+    sending.answers = {Stage("s3", 3)};
+    sending.scores->ReadRank(2, 80);
+    ASSERT_EQ("http://127.0.0.1:9/v1/boards/2/rank?score=80", sending.sent.back().url);
+    EXPECT_EQ("", sending.sent.back().bearer);  // the level and its score, not who played it
+    sending.scores->FinishLevel({'V', 'M'}, 300);
+    sending.answers = {Answer(200, "{\"rank\":9}")};
+    sending.scores->Poll();
+    EXPECT_TRUE(sending.scores->GetResultLine().IsEmpty());
+    sending.answers = {Answer(200, "{\"rank\":2}")};
+    sending.scores->Poll();
+    EXPECT_STREQ("World #2", sending.scores->GetResultLine().CStr());
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ const char* const kMigrations[] = {
     " WHERE listed = 1 AND score = 0 GROUP BY level, day;",
     // 3: a version for each board, raised with every change to its listed scores; board (0, 0)
     // stands for the names, raised by every rename. Servers keep answers while these stand still.
-    "CREATE TABLE board_versions (level INTEGER NOT NULL, day BIGINT NOT NULL, version BIGINT NOT NULL,"
-    " PRIMARY KEY (level, day));",
+    ("CREATE TABLE board_versions (level INTEGER NOT NULL, day BIGINT NOT NULL, version BIGINT NOT NULL,"
+     " PRIMARY KEY (level, day));"),
 };
 const int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
 

@@ -1,13 +1,20 @@
-// UtilTest.cpp: SHA-256, base64, names, day numbers and the rank buckets against a plain count.
+// UtilTest.cpp: SHA-256, base64, names, day numbers, the rank buckets against a plain count, and the
+// access log written from many threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <set>
+#include <thread>
 
+#include "AccessLog.h"
 #include "Base64.h"
 #include "Crypto.h"
 #include "Names.h"
 #include "RankBuckets.h"
+#include "Engines.h"
 #include "Service.h"
 
 TEST(Crypto, Sha256KnownDigests) {
@@ -104,4 +111,32 @@ TEST(RankBuckets, SumsMatchAPlainCount) {
     }
   EXPECT_EQ(all, int64_t(scores.size()));
   for (const BucketRange& r : BucketRangesAbove(12345)) EXPECT_LE(r.last - r.first, 15);
+}
+
+TEST(AccessLog, EveryLineFromEveryThreadArrivesWholeByTheClose) {
+  std::string path = ScratchFolder("vms-log") + "/access.log";
+  {
+    AccessLog log;
+    std::string error;
+    ASSERT_TRUE(log.Open(path, &error)) << error;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([&log, t] {
+        for (int i = 0; i < 2000; ++i)
+          log.Write({i, "10.0.0." + std::to_string(t), "GET", "/v1/boards/1/top", "", 200, 100, 5});
+      });
+    for (std::thread& t : threads) t.join();
+  }  // closing writes out what is held
+  std::ifstream in(path);
+  std::set<std::string> seen;
+  std::string line;
+  size_t lines = 0;
+  while (std::getline(in, line)) {
+    nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_FALSE(entry.is_discarded()) << line;
+    seen.insert(entry["client"].get<std::string>() + "/" + std::to_string(int64_t(entry["t"])));
+    ++lines;
+  }
+  EXPECT_EQ(lines, 16000u);
+  EXPECT_EQ(seen.size(), 16000u);
 }

@@ -43,8 +43,10 @@ def fill(store, n, pg):
             store.sql("INSERT INTO rank_buckets (level, day, lvl, idx, n) SELECT level, %s, %d, %s, COUNT(*) FROM scores "
                       "WHERE %s >= %d GROUP BY 1, 2, 3, 4" % (day, lvl, shift, shift, 0 if lvl == 0 else 1))
     # A store in service has been vacuumed: the bulk load's hint bits set and no autovacuum of it
-    # running under the measurement.
+    # running under the measurement; nor is it writing out a bulk load's pages (the checkpoint).
     store.sql("VACUUM ANALYZE" if pg else "ANALYZE")
+    if pg:
+        store.sql("CHECKPOINT")
 
 
 def direct_rate(store, pg, statements, duration=seconds):

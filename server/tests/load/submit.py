@@ -14,7 +14,7 @@ pg = Postgres(work) if engine == "postgresql" else None
 # real board's do, instead of every transaction queueing on the same bucket rows.
 templates = [Template(build, work, seed) for seed in (271828, 314159, 161803, 577215)]
 print("scores of the levels cycled: %s" % ", ".join(str(t.score) for t in templates))
-print("cores: %d" % os.cpu_count())
+print("cores: %d of this machine's %d" % (len(os.sched_getaffinity(0)), os.cpu_count()))
 LIMITS = {"rate_per_address": 1000000, "burst_per_address": 1000000, "rate_per_player": 1000000,
           "burst_per_player": 1000000, "threads": 32}
 

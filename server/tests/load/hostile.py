@@ -2,14 +2,15 @@
 # hostile.py BUILD [SECONDS] [pin]: the server behind nginx (the shipped site, TLS) while clients from
 # another loopback address (127.0.0.2) hold slow-loris connections, send oversized bodies and
 # headers, 10,000 malformed requests and a flood above the rate limit; an honest client from
-# 127.0.0.1 reads the top list all along: every answer it gets must be a 200, and its p99 with the
-# attack is printed beside its p99 without. With "pin" the cores this run may use (taskset) are
+# 127.0.0.1 reads the top list all along, in turn from the service and as a static file from the same
+# nginx: every answer it gets must be a 200, and the p99s with the attack are printed beside those
+# without. With "pin" the cores this run may use (taskset) are
 # shared out: the attackers on the first third, the honest client on the next one, nginx and the
 # server on the rest. On one machine the clients would otherwise take the server's CPU, which on the
 # internet is their own.
 # nginx holds an ECDSA certificate, as a site should (a handshake costs it a tenth of an RSA one's).
 # Loopback only; stops by itself.
-import os, random, socket, ssl, subprocess, sys, threading, time
+import os, random, socket, ssl, subprocess, sys, threading, time, urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from vmsload import *
 
@@ -41,6 +42,16 @@ site = site.replace("listen 443 ssl http2;", "listen 127.0.0.1:%d ssl;" % port).
 site = site.replace("/etc/letsencrypt/live/scores.example.org/fullchain.pem", ngx + "/cert.pem")
 site = site.replace("/etc/letsencrypt/live/scores.example.org/privkey.pem", ngx + "/key.pem")
 site = site.replace("/var/log/nginx/", ngx + "/")
+# The same nginx serves the top list's bytes as a static file, so the honest reads of both, taken in
+# turn under the same attack, compare the service with nginx at its cheapest. The honest client
+# reads both, twice the pace one reader of the service would: the per-address rate is raised to match.
+os.makedirs(ngx + "/static")
+with urllib.request.urlopen("http://127.0.0.1:%d/v1/boards/1/top?n=100" % server.port) as r:
+    open(ngx + "/static/top.json", "wb").write(r.read())
+site = site.replace("    location / { return 404; }",
+                    "    location = /static/top.json { root %s; default_type application/json; }\n"
+                    "    location / { return 404; }" % ngx)
+site = site.replace("rate=50r/s", "rate=200r/s")
 open(ngx + "/site.conf", "w").write(site)
 # One nginx worker a core it may use (four when not pinned).
 open(ngx + "/nginx.conf", "w").write("""worker_processes %d;
@@ -65,27 +76,33 @@ def tls(source="127.0.0.1"):
 
 
 def honest(duration, more=lambda: False):
-    """Sequential reads of the top list over one kept-alive connection, ~40 a second, for duration
-    seconds and while more() holds (up to four times as long): the p99 in ms and the statuses."""
-    latencies, statuses = [], []
+    """Sequential reads over one kept-alive connection, the top list from the service and the same
+    bytes from nginx in turn, ~40 of each a second, for duration seconds and while more() holds (up to
+    four times as long): the p99 of each in ms, and the statuses."""
+    latencies = {"service": [], "static": []}
+    statuses = []
     conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10)
     start = time.time()
     while time.time() < start + duration or (more() and time.time() < start + 4 * duration):
-        t = time.time()
-        try:
-            conn.request("GET", "/v1/boards/1/top?n=100")
-            r = conn.getresponse()
-            body = r.read()
-            statuses.append(r.status)
-            if r.status != 200 and len(statuses) < 100000:
-                sample.append(body[:120])
-        except (OSError, http.client.HTTPException):
-            statuses.append(0)
-            conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10)
-        latencies.append((time.time() - t) * 1000)
-        time.sleep(0.025)
-    latencies.sort()
-    return latencies[int(len(latencies) * 0.99) - 1], statuses
+        for kind, path in (("service", "/v1/boards/1/top?n=100"), ("static", "/static/top.json")):
+            t = time.time()
+            try:
+                conn.request("GET", path)
+                r = conn.getresponse()
+                body = r.read()
+                statuses.append(r.status)
+                if r.status != 200 and len(statuses) < 100000:
+                    sample.append(body[:120])
+            except (OSError, http.client.HTTPException):
+                statuses.append(0)
+                conn = http.client.HTTPSConnection("127.0.0.1", port, context=ctx, timeout=10)
+            latencies[kind].append((time.time() - t) * 1000)
+            time.sleep(0.0125)
+    p99 = {}
+    for kind, l in latencies.items():
+        l.sort()
+        p99[kind] = l[int(len(l) * 0.99) - 1]
+    return p99, statuses
 
 
 # The attackers run in processes of their own: in this one they would share its interpreter lock
@@ -194,11 +211,14 @@ bad = [s for s in calm + attacked if s != 200]
 print("not 200:", sorted(set(bad)), sample[:2])
 print("cores pinned: attackers %s, the honest client %s, nginx and the server %s"
       % (sorted(ATTACK_CORES), sorted(HONEST_CORES), sorted(REST_CORES)) if PIN else "cores not pinned")
-print("hostile: honest p99 %.1f ms calm, %.1f ms under attack (%.2fx); %d honest answers, %d not 200; "
-      "attack: %d slow connections, %d oversized bodies, %d oversized headers, %d malformed requests, %d flood "
-      "requests (%d refused 429)" % (calm_p99, attack_p99, attack_p99 / calm_p99, len(calm + attacked), len(bad),
-                                    counts["slow"].value, counts["big"].value, counts["header"].value,
-                                    counts["malformed"].value, counts["flood"].value, counts["flood429"].value))
+print("hostile: honest p99 of the service %.1f ms calm, %.1f ms under attack (%.2fx); of nginx's static copy "
+      "%.1f ms calm, %.1f ms under attack; under attack the service at %.2fx nginx's p99 (<= 3); %d honest "
+      "answers, %d not 200; attack: %d slow connections, %d oversized bodies, %d oversized headers, %d malformed "
+      "requests, %d flood requests (%d refused 429)"
+      % (calm_p99["service"], attack_p99["service"], attack_p99["service"] / calm_p99["service"], calm_p99["static"],
+         attack_p99["static"], attack_p99["service"] / attack_p99["static"], len(calm + attacked), len(bad),
+         counts["slow"].value, counts["big"].value, counts["header"].value, counts["malformed"].value,
+         counts["flood"].value, counts["flood429"].value))
 ok = not bad and counts["malformed"].value >= 10000
 server.stop()
 print("PASS" if ok else "FAIL")

@@ -118,8 +118,13 @@ bool PostgresStorage::NotifyChange(SqlConnection* c) {
 }
 
 void PostgresStorage::Listen() {
+  // The listener only reads, so a connection cut without a reset would leave it waiting unaware: TCP
+  // keepalives end such a connection within about 20 s (the kept answers are checked meanwhile anyway).
+  // The configured connection string comes first; the keepalive settings after it override its own.
+  const char* keys[] = {"dbname", "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
+  const char* values[] = {conninfo_.c_str(), "1", "10", "3", "3", nullptr};
   while (!stopping_) {
-    PGconn* conn = PQconnectdb(conninfo_.c_str());
+    PGconn* conn = PQconnectdbParams(keys, values, 1);
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     PGresult* res = PQstatus(conn) == CONNECTION_OK ? PQexec(conn, (std::string("LISTEN ") + kChannel).c_str()) : nullptr;
     bool listening = res && PQresultStatus(res) == PGRES_COMMAND_OK;

@@ -18,6 +18,8 @@ namespace {
 const int64_t kDayMs = 86400000;
 const int kMaxTop = 100;
 const int kMaxAround = 25;
+// How long a kept top answer is trusted on the notifications alone before its version is read again.
+const int64_t kTrustNotificationsMs = 5000;
 const int64_t kMaxQueryScore = 999999999999999999;  // the 18 digits a query number may have
 
 ApiResponse Refuse(int status, const char* code, const std::string& message) {
@@ -204,6 +206,10 @@ ApiResponse Service::Rename(const ApiRequest& r, const PlayerRow& p) {
   if (!name.is_string() || !IsValidName(name.get<std::string>()))
     return Refuse(400, "bad_name", "a name is 1 to 18 characters from space to '~'");
   if (storage_->RenamePlayer(p.id, name.get<std::string>()) != StoreResult::Ok) return StoreDown();
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    topCache_.clear();  // the name may stand on any board
+  }
   return Answer(200, {{"id", p.id}, {"name", name.get<std::string>()}});
 }
 
@@ -382,7 +388,8 @@ ApiResponse Service::TopOf(int level, const ApiRequest& r) {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     auto found = topCache_.find(key);
     if (found != topCache_.end()) {
-      if (found->second.untilMs > now || (seen >= 0 && found->second.seen == seen))
+      if (found->second.untilMs > now ||
+          (seen >= 0 && found->second.seen == seen && now - found->second.checkedMs < kTrustNotificationsMs))
         return {200, *found->second.body, 0, ""};
       kept = found->second.body;
       keptVersion = found->second.version;
@@ -397,6 +404,7 @@ ApiResponse Service::TopOf(int level, const ApiRequest& r) {
     if (found != topCache_.end() && found->second.version == version) {
       found->second.untilMs = now + config_.topCacheMs;
       found->second.seen = seen;
+      found->second.checkedMs = now;
     }
     return {200, *kept, 0, ""};
   }
@@ -415,7 +423,7 @@ ApiResponse Service::TopOf(int level, const ApiRequest& r) {
   {
     std::lock_guard<std::mutex> lock(cacheMutex_);
     if (topCache_.size() > 10000) topCache_.clear();
-    topCache_[key] = {body, version, seen, now + config_.topCacheMs};
+    topCache_[key] = {body, version, seen, now + config_.topCacheMs, now};
   }
   return {200, *body, 0, ""};
 }

@@ -80,12 +80,14 @@ class Service {
   RateLimiter playerLimit_;
   std::mutex cacheMutex_;
   // A top-N answer with the board version it was made at, and the store's count of changes seen
-  // before that version was read: while the count stands, or until untilMs, it is served unchecked.
+  // before that version was read: while the count stands (for a few seconds after the version was
+  // last read, in case the notifications stopped unseen), or until untilMs, it is served unchecked.
   struct Cached {
     std::shared_ptr<const std::string> body;
     int64_t version;
     int64_t seen;
     int64_t untilMs;
+    int64_t checkedMs;
   };
   std::map<std::string, Cached> topCache_;
 };

@@ -267,6 +267,22 @@ TEST_P(ServiceTest, ATopAnswerFollowsChangesMadeByAnotherServer) {
   EXPECT_EQ(top(), (std::vector<std::string>{}));
 }
 
+// The server that renames a player shows the new name in its very next top answer, without waiting
+// for the store to tell it of the change.
+TEST_P(ServiceTest, ARenameShowsAtOnceOnTheServerThatMadeIt) {
+  VMS_NEED_STORE(store);
+  for (int i = 0; i < 500 && GetParam() == "postgresql" && store->ChangesSeen() < 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string ann = Register("Ann");
+  ASSERT_EQ(Play(ann, 300).status, 200);
+  for (int i = 0; i < 20; ++i) {
+    std::string name = "Ann" + std::to_string(i);
+    Call("GET", "/v1/boards/1/top");  // kept
+    ASSERT_EQ(Call("PATCH", "/v1/players/me", json{{"name", name}}.dump(), ann).status, 200);
+    EXPECT_EQ(Body(Call("GET", "/v1/boards/1/top"))["entries"][0]["name"], name);
+  }
+}
+
 TEST_P(ServiceTest, RateLimitsAPlayersWrites) {
   VMS_NEED_STORE(store);
   config.burstPerPlayer = 3;

@@ -23,13 +23,20 @@ server.start()
 token = register(server.port)
 player = token.split(".")[0]
 stages = queue.Queue()
-for chunk in range(40):
-    for s in insert_stages(store, player, 500):
-        stages.put(s)
+
+
+def refill():  # stages enough for the next few seconds of submissions, so none waits for one
+    while stages.qsize() < 10000:
+        for s in insert_stages(store, player, 500):
+            stages.put(s)
+
+
+refill()
 
 acked = {}  # stage id -> score id
 lock = threading.Lock()
 refused = []
+starved = [0]  # times a submitter found no stage waiting
 stop = threading.Event()
 
 
@@ -37,9 +44,11 @@ def submitter():
     conn = None
     while not stop.is_set():
         try:
-            stage = stages.get_nowait()
+            stage = stages.get(timeout=0.1)
         except queue.Empty:
-            return
+            with lock:
+                starved[0] += 1
+            continue
         body = template.body_for(stage)
         while True:  # the same submission until it is answered: a resubmission is idempotent
             try:
@@ -67,17 +76,21 @@ threads = [threading.Thread(target=submitter) for _ in range(4)]
 for t in threads:
     t.start()
 start = time.time()
-restarts = 0
+restarts = pg_restarts = 0
 for k in range(kills):
+    refill()
     time.sleep(random.uniform(0.02, 0.25))
     server.kill()
     if pg and k % 10 == 5:
         pg.restart()  # the database goes down and comes back with the server
+        pg_restarts += 1
     server.start()
     restarts += 1
     if pg and k % 10 == 0:
         pg.restart()  # under a running server: it reconnects by itself
-print("%s: %d SIGKILLs in %.0f s, %d restarts, each healthy again" % (engine, kills, time.time() - start, restarts))
+        pg_restarts += 1
+print("%s: %d SIGKILLs in %.0f s, %d restarts, each healthy again; %d PostgreSQL restarts; submitters short of a "
+      "stage %d times" % (engine, kills, time.time() - start, restarts, pg_restarts, starved[0]))
 stop.set()
 for t in threads:
     t.join()
@@ -102,7 +115,7 @@ daily = counted(" AND day = %d" % day, str(day))
 print("%s: %d acknowledged, %d stored, %d missing, %d stored twice, %d under another id, %d refused; "
       "buckets %s (all time) %s (day)" % (engine, len(acked), len(stored), len(missing), len(twice), len(wrong),
                                           len(refused), all_time, daily))
-ok = acked and not missing and not twice and not wrong and not refused and all_time[0] == all_time[1] \
+ok = acked and not starved[0] and not missing and not twice and not wrong and not refused and all_time[0] == all_time[1] \
     and daily[0] == daily[1]
 if refused:
     print("refused:", refused[:3])

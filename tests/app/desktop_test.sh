@@ -75,12 +75,15 @@ after() {  # until N ms after the loading frame showed
   local ms=$((shown + $1 - $(now)))
   [ "$ms" -gt 0 ] && sleep "$((ms / 1000)).$(printf %03d $((ms % 1000)))"
 }
-xdotool windowfocus --sync "$window"
-after 9000
-xdotool key --window "$window" Return
-after 11000
-xdotool key --window "$window" Return
-after 13000
+into_level() {  # start twice by keys, once the title has given way: level 1 begins (or is continued)
+  xdotool windowfocus --sync "$window"
+  after 9000
+  xdotool key --window "$window" Return
+  after 11000
+  xdotool key --window "$window" Return
+  after 13000
+}
+into_level
 xdotool mousemove --window "$window" 240 340 click 1
 sleep 0.5
 kill -0 "$gpid" 2>/dev/null || fail "the game ended after keys and a click"
@@ -103,12 +106,7 @@ for signal in TERM HUP QUIT; do
   gpid=$!
   await_window "$work/term.log"
   shown=$(now)
-  xdotool windowfocus --sync "$window"
-  after 9000
-  xdotool key --window "$window" Return
-  after 11000
-  xdotool key --window "$window" Return
-  after 13000
+  into_level
   [ -e "$work/desk/Data/Continue.dat" ] && fail "the saved game was not continued: $(cat "$work/term.log")"
   kill -"$signal" "$gpid"
   await_end "on SIG$signal"

@@ -1,12 +1,13 @@
 // GameplaySceneTest.cpp: taps, keys, the quit question, the level clock and the saved game through the gameplay scene.
 #include "GameplayFixtures.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "ScriptedHttpClient.h"
 #include "engine/InputState.h"
 #include "game/OnlineScores.h"
-#include "platform/HttpClient.h"
 
 using namespace gameplay;
 
@@ -23,41 +24,6 @@ std::vector<unsigned char> StateBytes(const Board* board)
     MemoryStream s;
     EXPECT_TRUE(board->SaveState(&s));
     return s.bytes;
-}
-
-// Answers each request at once with the next given answer (none left: it stays under way), and
-// notes the addresses asked.
-class GivenClient : public HttpClient {
-public:
-    GivenClient(std::vector<HttpAnswer> given, std::vector<std::string>* asked) : answers(given), urls(asked) {}
-    uint32_t Start(const char*, const std::string& url, const std::string&, const std::string&) override
-    {
-        urls->push_back(url);
-        return ++last;
-    }
-    bool Take(uint32_t ticket, HttpAnswer* answer) override
-    {
-        if (ticket != last || answers.empty()) {
-            return false;
-        }
-        *answer = answers.front();
-        answers.erase(answers.begin());
-        return true;
-    }
-    void Wait(uint32_t, uint32_t) override {}
-
-private:
-    std::vector<HttpAnswer> answers;
-    std::vector<std::string>* urls;
-    uint32_t last = 0;
-};
-
-HttpAnswer Answer(int32_t status, const char* body)
-{
-    HttpAnswer a;
-    a.status = status;
-    a.body = body;
-    return a;
 }
 
 }  // namespace
@@ -462,11 +428,12 @@ TEST(PraiseText, FollowsTheTableOfSizesAndCells)
 // a continued game has none, a staged level whose recording stopped asks where it stands.
 TEST_F(GameplayTest, LevelEndedUnsentTakesNoOlderLevelsOnlineLine)
 {
-    std::vector<std::string> asked;
+    std::deque<HttpAnswer> answers = {Answer(200, "{\"rank\":3}")};
+    std::vector<SentRequest> asked;
     OnlineConfig config;
     config.address = "http://127.0.0.1:9";
     config.send = false;
-    OnlineScores* online = new OnlineScores(config, new GivenClient({Answer(200, "{\"rank\":3}")}, &asked), false);
+    OnlineScores* online = new OnlineScores(config, new ScriptedHttpClient(&answers, &asked), false);
     world.SetOnline(online);
     online->Start("ANN");
     online->ReadRank(2, 500);  // an earlier level's place
@@ -481,10 +448,9 @@ TEST_F(GameplayTest, LevelEndedUnsentTakesNoOlderLevelsOnlineLine)
 
     config.send = true;
     asked.clear();
-    online = new OnlineScores(config, new GivenClient({Answer(201, "{\"id\":\"ab\",\"token\":\"ab.t\"}"),
-                                                       Answer(201, "{\"id\":\"s1\",\"seed\":5}"),
-                                                       Answer(201, "{\"id\":\"s2\",\"seed\":6}"),
-                                                       Answer(200, "{\"rank\":4}")}, &asked), false);
+    answers = {Answer(201, "{\"id\":\"ab\",\"token\":\"ab.t\"}"), Answer(201, "{\"id\":\"s1\",\"seed\":5}"),
+               Answer(201, "{\"id\":\"s2\",\"seed\":6}"), Answer(200, "{\"rank\":4}")};
+    online = new OnlineScores(config, new ScriptedHttpClient(&answers, &asked), false);
     world.SetOnline(online);
     online->Start("ANN");
     world.SetLevelNumber(1);
@@ -494,7 +460,7 @@ TEST_F(GameplayTest, LevelEndedUnsentTakesNoOlderLevelsOnlineLine)
         Step(1.0f);
     }
     ASSERT_EQ(String("STD_HIGHSCORE"), scene->GetRequestedScene());
-    EXPECT_EQ("http://127.0.0.1:9/v1/boards/1/rank?score=0", asked.back());
+    EXPECT_EQ("http://127.0.0.1:9/v1/boards/1/rank?score=0", asked.back().url);
     EXPECT_STREQ("World #4", online->GetResultLine().CStr());
     scene->Unload();
     world.SetOnline(nullptr);

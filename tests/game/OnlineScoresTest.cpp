@@ -6,51 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "ScriptedHttpClient.h"
 #include "TestSupport.h"
 #include "game/ContinueSave.h"
 #include "game/OnlineScores.h"
-#include "platform/HttpClient.h"
 
 namespace {
 
-struct Sent {
-    std::string method, url, bearer, body;
-};
-
-// Answers each request with the next scripted answer, in the same frame when there is one; with
-// none scripted, the request stays under way.
-class ScriptedClient : public HttpClient {
-public:
-    std::deque<HttpAnswer>* script;
-    std::vector<Sent>* sent;
-    uint32_t last = 0;
-
-    ScriptedClient(std::deque<HttpAnswer>* answers, std::vector<Sent>* log) : script(answers), sent(log) {}
-    uint32_t Start(const char* method, const std::string& url, const std::string& bearer,
-                   const std::string& body) override
-    {
-        sent->push_back(Sent{method, url, bearer, body});
-        return ++last;
-    }
-    bool Take(uint32_t ticket, HttpAnswer* answer) override
-    {
-        if (ticket != last || script->empty()) {
-            return false;
-        }
-        *answer = script->front();
-        script->pop_front();
-        return true;
-    }
-    void Wait(uint32_t, uint32_t) override {}
-};
-
-HttpAnswer Answer(int32_t status, const std::string& body)
-{
-    HttpAnswer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
 HttpAnswer NoAnswer()
 {
     HttpAnswer a;
@@ -65,7 +27,7 @@ HttpAnswer Stage(const char* id, uint32_t seed)
 
 struct Online {
     std::deque<HttpAnswer> answers;
-    std::vector<Sent> sent;
+    std::vector<SentRequest> sent;
     OnlineScores* scores = nullptr;
 
     void Make(const char* name = "", bool send = true)
@@ -75,7 +37,7 @@ struct Online {
         config.name = name;
         config.send = send;
         delete scores;
-        scores = new OnlineScores(config, new ScriptedClient(&answers, &sent), false);
+        scores = new OnlineScores(config, new ScriptedHttpClient(&answers, &sent), false);
     }
     ~Online() { delete scores; }
 };

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "SceneFixtures.h"
+#include "ScriptedHttpClient.h"
 #include "data/ProgramFolder.h"
 #include "game/OnlineScores.h"
 #include "gfx/BitmapFont.h"
 #include "scenes/HighScoreScene.h"
 #include "scenes/HighScoreTable.h"
-#include "platform/HttpClient.h"
 
 using scenefix::Bytes;
 using scenefix::Int32;
@@ -149,43 +149,15 @@ TEST_F(HighScores, NewScoreAsksForANameThenIsFiledAndWritten)
     EXPECT_FALSE(game.folder.Exists("Data/Highscore.dat.tmp"));
 }
 
-// Answers the requests with the answers given so far, in order; without one a request stays under way.
-class HeldClient : public HttpClient {
-public:
-    explicit HeldClient(std::vector<HttpAnswer>* given) : answers(given) {}
-    uint32_t Start(const char*, const std::string&, const std::string&, const std::string&) override { return ++last; }
-    bool Take(uint32_t ticket, HttpAnswer* answer) override
-    {
-        if (ticket != last || answers->empty()) {
-            return false;
-        }
-        *answer = answers->front();
-        answers->erase(answers->begin());
-        return true;
-    }
-    void Wait(uint32_t, uint32_t) override {}
-
-private:
-    std::vector<HttpAnswer>* answers;
-    uint32_t last = 0;
-};
-
-HttpAnswer Answer(int32_t status, const char* body)
-{
-    HttpAnswer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
-
 // The level's answer comes while its page is shown: the line goes on top at once, the page where it was.
 TEST_F(HighScores, OnlineLineArrivingDuringTheVisitIsShownAtOnce)
 {
-    std::vector<HttpAnswer> answers = {Answer(201, "{\"id\":\"ab\",\"token\":\"ab.t\"}"),
-                                       Answer(201, "{\"id\":\"s1\",\"seed\":5}")};
+    std::deque<HttpAnswer> answers = {Answer(201, "{\"id\":\"ab\",\"token\":\"ab.t\"}"),
+                                      Answer(201, "{\"id\":\"s1\",\"seed\":5}")};
+    std::vector<SentRequest> sent;
     OnlineConfig config;
     config.address = "http://127.0.0.1:9";
-    OnlineScores* online = new OnlineScores(config, new HeldClient(&answers), false);
+    OnlineScores* online = new OnlineScores(config, new ScriptedHttpClient(&answers, &sent), false);
     game.world->SetOnline(online);
     online->Start("");
     String stage;

@@ -3,8 +3,8 @@
 # (its embedded SQLite store): no socket and no name lookup without "Data/Online.cfg"; with it, a
 # scripted level goes into the outbox, stays there while the service is down (across game runs), is
 # accepted with the score the game showed when the service is back, and its rank is on the high
-# score page; a refused level shows its reason; a service that accepts and stays silent neither
-# holds the window's frames nor its shutdown.
+# score page; a refused level shows its reason. (A silent or slow service at the window's close:
+# online_window_test.sh.)
 # Usage: online_test.sh GAME SERVER DATA_FOLDER SOURCE_FOLDER
 set -u
 game=$1
@@ -19,10 +19,8 @@ export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp${LSAN
 work=$(mktemp -d /tmp/vm-online-XXXXXX)
 chmod 0777 "$work"
 spid=""
-lpid=""
 cleanup() {
   [ -n "$spid" ] && kill -KILL "$spid" 2>/dev/null
-  [ -n "$lpid" ] && kill -KILL "$lpid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -198,36 +196,4 @@ if [ -n "${VM_ONLINE_SHOTS:-}" ]; then
 fi
 stop_server
 
-# A listener that accepts and never answers: the window game closes within a second of SIGTERM.
-silent=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -c "
-import socket, time
-s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(('127.0.0.1', $silent)); s.listen(16); held = []
-end = time.time() + 60
-s.settimeout(1)
-while time.time() < end:
-    try: held.append(s.accept()[0])
-    except OSError: pass
-" &
-lpid=$!
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$silent") 2>/dev/null && break; sleep 0.05; done
-folder quiet "http://127.0.0.1:$silent"
-# Its own runtime folder: the single-instance lock of another window game on this machine is not its.
-mkdir -m 0700 "$work/run"
-(cd "$work/quiet" && XDG_RUNTIME_DIR="$work/run" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec "$game" --data "$work/quiet") \
-  >"$work/quiet.out" 2>&1 &
-qpid=$!
-sleep 3
-kill -0 "$qpid" 2>/dev/null || fail "the window game did not run: $(cat "$work/quiet.out")"
-start=$(date +%s%3N)
-kill -TERM "$qpid"
-wait "$qpid"
-status=$?
-took=$(($(date +%s%3N) - start))
-[ "$status" -eq 0 ] || fail "the window game ended with $status: $(cat "$work/quiet.out")"
-grep -q "Online scores on" "$work"/quiet/Log/* || fail "the window game did not start its online scores"
-grep -q "cannot be reached" "$work"/quiet/Log/* && fail "the silent listener did not take the connection"
-[ "$took" -lt 1000 ] || fail "the game took $took ms to end with a silent service"
-echo "silent service: the window game ended $took ms after SIGTERM"
 echo "PASS"

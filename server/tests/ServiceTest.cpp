@@ -232,39 +232,45 @@ TEST_P(ServiceTest, ATopAnswerFollowsChangesMadeByAnotherServer) {
   std::unique_ptr<Storage> shared = OpenStore(GetParam(), location);
   Service other(config, shared.get(), &verifier, &replayer);
   other.SetClock([this] { return now; });
-  // Where the store tells of changes (PostgreSQL), the other server keeps its answers until told:
-  // this waits for that (the told change itself shows at once).
+  // Where the store tells of changes (PostgreSQL), the other server keeps its answers until told.
   for (int i = 0; i < 500 && GetParam() == "postgresql" && shared->ChangesSeen() < 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  int64_t told = shared->ChangesSeen();
-  auto top = [&] {
-    for (int i = 0; i < 500 && told >= 0 && shared->ChangesSeen() == told; ++i)
+  // Its top list once it is the one expected, or as it stands after 2 s. The telling comes a moment
+  // after the commit (and one change's telling may come after the next change), but the test's clock
+  // stands still, so nothing but a telling or a version read renews a kept answer: a change never
+  // told keeps the old list.
+  using Names = std::vector<std::string>;
+  auto top = [&](const Names& expected) {
+    Names names;
+    for (int i = 0; i < 200; ++i) {
+      ApiRequest r;
+      r.method = "GET";
+      r.path = "/v1/boards/1/top";
+      json entries = Body(other.Handle(r))["entries"];
+      names.clear();
+      for (const json& e : entries)
+        names.push_back(e["name"].get<std::string>() + ":" + std::to_string(int64_t(e["score"])));
+      if (names == expected) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    told = shared->ChangesSeen();
-    ApiRequest r;
-    r.method = "GET";
-    r.path = "/v1/boards/1/top";
-    json entries = Body(other.Handle(r))["entries"];
-    std::vector<std::string> names;
-    for (const json& e : entries) names.push_back(e["name"].get<std::string>() + ":" + std::to_string(int64_t(e["score"])));
+    }
     return names;
   };
   std::string ann = Register("Ann"), bo = Register("Bo");
   ASSERT_EQ(Play(ann, 300).status, 200);
-  EXPECT_EQ(top(), (std::vector<std::string>{"Ann:300"}));
+  EXPECT_EQ(top({"Ann:300"}), Names({"Ann:300"}));
   ASSERT_EQ(Play(bo, 500).status, 200);
-  EXPECT_EQ(top(), (std::vector<std::string>{"Bo:500", "Ann:300"}));
+  EXPECT_EQ(top({"Bo:500", "Ann:300"}), Names({"Bo:500", "Ann:300"}));
   ASSERT_EQ(Call("PATCH", "/v1/players/me", json{{"name", "Cy"}}.dump(), ann).status, 200);
-  EXPECT_EQ(top(), (std::vector<std::string>{"Bo:500", "Cy:300"}));
+  EXPECT_EQ(top({"Bo:500", "Cy:300"}), Names({"Bo:500", "Cy:300"}));
   ASSERT_EQ(store->SetPlayerHidden(bo.substr(0, 32), true), StoreResult::Ok);
-  EXPECT_EQ(top(), (std::vector<std::string>{"Cy:300"}));
+  EXPECT_EQ(top({"Cy:300"}), Names({"Cy:300"}));
   ASSERT_EQ(store->SetPlayerHidden(bo.substr(0, 32), false), StoreResult::Ok);
   ScoreRow best;
   ASSERT_EQ(store->PlayerBest(ann.substr(0, 32), 1, 0, &best), StoreResult::Ok);
   ASSERT_EQ(store->DeleteScore(best.id), StoreResult::Ok);
-  EXPECT_EQ(top(), (std::vector<std::string>{"Bo:500"}));
+  EXPECT_EQ(top({"Bo:500"}), Names({"Bo:500"}));
   ASSERT_EQ(store->DeletePlayer(bo.substr(0, 32)), StoreResult::Ok);
-  EXPECT_EQ(top(), (std::vector<std::string>{}));
+  EXPECT_EQ(top({}), Names({}));
 }
 
 // The server that renames a player shows the new name in its very next top answer, without waiting

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "data/FileStream.h"
 #include "data/SafeFile.h"
@@ -104,6 +105,13 @@ void HighScoreTable::RemoveAt(int32_t index)
     entries[count].name.Clear();
 }
 
+void HighScoreTable::Swap(HighScoreTable& other)
+{
+    std::swap(entries, other.entries);
+    std::swap(count, other.count);
+    std::swap(capacity, other.capacity);
+}
+
 void HighScoreTable::Clear()
 {
     for (int32_t i = 0; i < count; ++i) {
@@ -189,9 +197,12 @@ bool HighScoreTables::Save(const String& path)
     // Under the lock: what another game saved since this one read the file is kept. A file that cannot
     // be read now is left alone, and the page goes on showing the tables it had.
     HighScoreTables onDisk;
-    if (onDisk.ReadFile(path) == kHighScoreFileUnreadable || !TakeTables(onDisk)) {
+    if (onDisk.ReadFile(path) == kHighScoreFileUnreadable) {
         out.Abandon();
         return false;
+    }
+    for (int32_t t = 0; t < kLevels; ++t) {
+        tables[t].Swap(onDisk.tables[t]);
     }
     FileNewEntries();
     if (!Write(&out)) {
@@ -199,20 +210,6 @@ bool HighScoreTables::Save(const String& path)
         return false;
     }
     return out.Commit();
-}
-
-bool HighScoreTables::TakeTables(const HighScoreTables& from)
-{
-    for (int32_t t = 0; t < kLevels; ++t) {
-        tables[t].Clear();
-        for (int32_t i = 0; i < from.tables[t].Count(); ++i) {
-            const HighScoreEntry& e = from.tables[t].Get(i);
-            if (!tables[t].Append(e.score, e.name)) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 void HighScoreTables::FileNewEntries()

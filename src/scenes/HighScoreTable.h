@@ -29,6 +29,7 @@ public:
     bool Take(int32_t score, String& name);
     void RemoveAt(int32_t index);                                   // 0 <= index < Count
     void Clear();                                                   // empties; keeps the capacity
+    void Swap(HighScoreTable& other);                               // exchanges the entries; allocates nothing
 
 private:
     HighScoreTable(const HighScoreTable&) = delete;
@@ -99,7 +100,6 @@ private:
 
     int32_t WritePage(char* out, const BitmapFont* font, int32_t width) const;
     HighScoreFileState ReadFile(const String& path);
-    bool TakeTables(const HighScoreTables& from);  // false when memory ran out partway
     void FileNewEntries();
     void Place(int32_t table, int32_t score, const String& name);  // File without noting it as new
 
